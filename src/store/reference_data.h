@@ -1,0 +1,24 @@
+#pragma once
+// The sixteen embedded reference texts and their loader.
+#include <QString>
+
+namespace ravelta {
+
+// Text number 1..16 as embedded in the program (UTF-8, header line first).
+QString ReferenceText(int number);
+// The table text number 1..16 fills.
+QString ReferenceTable(int number);
+
+// Loads one text into its table as the loader reads it: header line skipped, fields split
+// at every ";", the i-th field into the i-th column, empty fields left NULL, numbers with
+// the decimal comma. For vesk_nawozy the eighth field goes to wapn (after Id) when the
+// table has it. Returns the number of rows stored. Throws DbError.
+int LoadReferenceText(const QString& table, const QString& text);
+
+// Texts 1 to 13 into a new database, in one transaction.
+void LoadReferenceData();
+// The eleven deletes, then texts 1, 7, 8, 9, 12, 13, 14, 15, 16, in one transaction:
+// any failure rolls everything back and throws DbError.
+void RefreshReferenceData();
+
+}  // namespace ravelta

@@ -1,0 +1,25 @@
+#include "common/test_db.h"
+
+#include "store/database.h"
+#include "store/reference_data.h"
+
+namespace ravelta::test {
+
+TempDatabase::TempDatabase(Fill fill) {
+  path_ = dir_.path() + QStringLiteral("/Baza_vesk2.db");
+  SetDatabasePath(path_);
+  if (fill == Fill::Empty) {
+    OpenDatabase();
+    return;
+  }
+  CreateSchema();
+  if (fill == Fill::Full) LoadReferenceData();
+  MigrateSchema();
+  if (fill == Fill::Full) RefreshReferenceData();
+}
+
+TempDatabase::~TempDatabase() { CloseDatabase(); }
+
+int RowCount(const QString& table) { return Scalar(QStringLiteral("SELECT count(*) FROM ") + table).toInt(); }
+
+}  // namespace ravelta::test
