@@ -1,0 +1,29 @@
+#pragma once
+// The shared state every screen reads: working year, current farm, version text, edit mode.
+#include <QObject>
+#include <QString>
+
+namespace ravelta {
+
+inline const QString kVersion = QStringLiteral("1.330");
+inline const QString kScreenTitle = QStringLiteral("RAVELTA 1.330 - 05.07.2026");
+inline const QString kMainTitle = QStringLiteral("RAVELTA ver. 1.330 - listopad 2025");
+
+class AppState : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+  QString s_rok;                                   // working year, four digits
+  QString s_rolnik;                                // current farm's name
+  QString s_wersja = QStringLiteral("wer. ") + kVersion;
+  bool s_edycja = false;                           // return to editing after each save
+
+  void setRok(const QString& rok) { s_rok = rok; emit changed(); }
+  void setRolnik(const QString& rolnik) { s_rolnik = rolnik; emit changed(); }
+  void setEdycja(bool on) { s_edycja = on; emit changed(); }
+
+ signals:
+  void changed();
+};
+
+}  // namespace ravelta
