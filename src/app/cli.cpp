@@ -4,6 +4,7 @@
 #include <QMap>
 
 #include "app/app_state.h"
+#include "app/session.h"
 #include "store/database.h"
 #include "store/reference_data.h"
 
@@ -51,10 +52,7 @@ namespace {
 
 int CreateDb(QStringList args) {
   ApplyDatabaseOption(args);
-  const QString backup = BackupDatabaseFile();
-  CreateSchema();
-  LoadReferenceData();
-  MigrateSchema();
+  const QString backup = CreateDatabase();
   Out() << "Baza założona: " << QDir::toNativeSeparators(DatabasePath()) << Qt::endl;
   if (!backup.isEmpty()) Out() << "Kopia poprzedniej bazy: " << QDir::toNativeSeparators(backup) << Qt::endl;
   return 0;

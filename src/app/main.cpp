@@ -1,7 +1,13 @@
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 
+#include "app/app_context.h"
 #include "app/cli.h"
+#include "app/main_screen.h"
+#include "app/qt_dialog_service.h"
+#include "app/screens.h"
+#include "store/database.h"
 
 int main(int argc, char** argv) {
   {
@@ -11,5 +17,17 @@ int main(int argc, char** argv) {
     if (ravelta::RunCommandLine(QCoreApplication::arguments(), &status)) return status;
   }
   QApplication app(argc, argv);
-  return 0;
+  QApplication::setApplicationName(QStringLiteral("RAVELTA"));
+  ravelta::InstallPolishTranslations();
+  QStringList args = QApplication::arguments();
+  ravelta::ApplyDatabaseOption(args);
+
+  ravelta::QtDialogService dialogs;
+  ravelta::AppContext ctx(&dialogs);
+  ravelta::MainScreen main(ctx);
+  dialogs.setParentWidget(&main);
+  ravelta::RegisterScreens(ctx, main);
+  main.show();
+  main.initialize();
+  return app.exec();
 }

@@ -1,0 +1,73 @@
+#include "app/app_context.h"
+
+#include "store/database.h"
+
+
+namespace ravelta {
+
+AppContext::AppContext(DialogService* d, QObject* parent) : QObject(parent), dialogs(d) {}
+
+AppContext::~AppContext() {
+  for (const auto& s : std::as_const(screens_))
+    if (s) delete s.data();
+}
+
+void AppContext::setPickLists(std::shared_ptr<PickLists> lists) {
+  pickLists_ = std::move(lists);
+  emit pickListsChanged();
+}
+
+void AppContext::registerScreen(const QString& formName, ScreenFactory factory) { factories_.insert(formName, std::move(factory)); }
+
+QWidget* AppContext::screen(const QString& formName) {
+  if (QWidget* w = screens_.value(formName)) return w;
+  const auto it = factories_.constFind(formName);
+  if (it == factories_.cend()) return nullptr;
+  QWidget* w = it.value()(*this);
+  w->setObjectName(formName);
+  w->setWindowTitle(kScreenTitle);
+  screens_.insert(formName, w);
+  applyWindowStyle(w);
+  return w;
+}
+
+QWidget* AppContext::showScreen(const QString& formName) {
+  QWidget* w = screen(formName);
+  if (!w) return nullptr;
+  w->show();
+  w->raise();
+  w->activateWindow();
+  return w;
+}
+
+void AppContext::setResponsive(bool on) {
+  responsive_ = on;
+  for (const auto& s : std::as_const(screens_))
+    if (s) applyWindowStyle(s);
+}
+
+void AppContext::applyWindowStyle(QWidget* w) const {
+  const bool visible = w->isVisible();
+  w->setWindowFlag(Qt::Tool, true);
+  // The horticulture screen keeps its own style.
+  if (responsive_ || w->objectName() == QLatin1String("Form12")) {
+    w->setMinimumSize(w->minimumSizeHint());
+    w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  } else {
+    const QSize size = w->isVisible() ? w->size() : w->sizeHint().expandedTo(w->minimumSizeHint());
+    w->setFixedSize(size);
+  }
+  if (visible) w->show();
+}
+
+bool AppContext::run(const std::function<void()>& action) {
+  try {
+    action();
+    return true;
+  } catch (const DbError& e) {
+    dialogs->message(e.message());
+    return false;
+  }
+}
+
+}  // namespace ravelta

@@ -1,0 +1,173 @@
+#include "app/bindings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTableView>
+
+#include "app/dialog_service.h"
+#include "store/database.h"
+
+namespace ravelta {
+namespace {
+
+// Writes a typed text into the row; on a refused value the field shows the row's value again.
+bool WriteText(Dataset* ds, const QString& column, const QString& text, DialogService* dialogs) {
+  if (ds->currentRow() < 0 && ds->state() != Dataset::State::Insert) return false;
+  if (ds->text(column) == text) return true;
+  try {
+    ds->setText(column, text);
+    return true;
+  } catch (const DbError& e) {
+    if (dialogs) dialogs->message(e.message());
+    return false;
+  }
+}
+
+bool Writable(const Dataset* ds) {
+  return ds->isOpen() && ds->currentRow() >= 0 && (ds->isEditing() || ds->autoEdit());
+}
+
+}  // namespace
+
+void BindEdit(QLineEdit* edit, Dataset* ds, const QString& column, DialogService* dialogs) {
+  auto show = [edit, ds, column] {
+    if (!edit->hasFocus() || !edit->isModified()) {
+      edit->setText(ds->text(column));
+      edit->setModified(false);
+    }
+    edit->setReadOnly(!Writable(ds));
+  };
+  auto flush = [edit, ds, column, dialogs] {
+    if (!edit->isModified()) return;
+    edit->setModified(false);
+    if (!WriteText(ds, column, edit->text(), dialogs)) edit->setText(ds->text(column));
+  };
+  QObject::connect(ds, &Dataset::currentRowChanged, edit, show);
+  QObject::connect(ds, &Dataset::rowValuesChanged, edit, show);
+  QObject::connect(ds, &Dataset::stateChanged, edit, show);
+  QObject::connect(ds, &Dataset::aboutToPost, edit, flush);
+  QObject::connect(edit, &QLineEdit::editingFinished, edit, flush);
+  QObject::connect(edit, &QLineEdit::textEdited, edit, [ds] {
+    if (!ds->isEditing() && ds->autoEdit() && ds->currentRow() >= 0) ds->edit();
+  });
+  show();
+}
+
+void BindText(QPlainTextEdit* edit, Dataset* ds, const QString& column) {
+  auto show = [edit, ds, column] {
+    if (!edit->hasFocus()) edit->setPlainText(ds->text(column));
+  };
+  QObject::connect(ds, &Dataset::currentRowChanged, edit, show);
+  QObject::connect(ds, &Dataset::rowValuesChanged, edit, show);
+  QObject::connect(ds, &Dataset::aboutToPost, edit, [edit, ds, column] { WriteText(ds, column, edit->toPlainText(), nullptr); });
+  show();
+}
+
+void BindCombo(QComboBox* combo, Dataset* ds, const QString& column, DialogService* dialogs) {
+  auto show = [combo, ds, column] {
+    const QString text = ds->text(column);
+    if (combo->currentText() == text) return;
+    const QSignalBlocker block(combo);
+    int i = combo->findText(text, Qt::MatchExactly);
+    if (i < 0 && !text.isEmpty()) {
+      if (combo->isEditable()) {
+        combo->setEditText(text);
+        return;
+      }
+      combo->addItem(text);
+      i = combo->count() - 1;
+    }
+    if (i < 0 && combo->isEditable()) combo->setEditText(QString());
+    combo->setCurrentIndex(i);
+  };
+  QObject::connect(ds, &Dataset::currentRowChanged, combo, show);
+  QObject::connect(ds, &Dataset::rowValuesChanged, combo, show);
+  QObject::connect(combo, &QComboBox::textActivated, combo, [combo, ds, column, dialogs](const QString& text) {
+    if (!WriteText(ds, column, text, dialogs)) {
+      const QSignalBlocker block(combo);
+      combo->setCurrentIndex(combo->findText(ds->text(column)));
+    }
+  });
+  if (combo->isEditable()) {
+    QObject::connect(ds, &Dataset::aboutToPost, combo, [combo, ds, column, dialogs] {
+      WriteText(ds, column, combo->currentText(), dialogs);
+    });
+  }
+  show();
+}
+
+void BindCheck(QCheckBox* check, Dataset* ds, const QString& column) {
+  auto show = [check, ds, column] {
+    const QSignalBlocker block(check);
+    check->setChecked(ds->text(column) == QLatin1String("True"));
+  };
+  QObject::connect(ds, &Dataset::currentRowChanged, check, show);
+  QObject::connect(ds, &Dataset::rowValuesChanged, check, show);
+  QObject::connect(check, &QCheckBox::clicked, check, [check, ds, column](bool on) {
+    if (ds->currentRow() < 0 || (!ds->isEditing() && !ds->autoEdit())) {
+      const QSignalBlocker block(check);
+      check->setChecked(!on);
+      return;
+    }
+    ds->setFlag(column, on);
+  });
+  show();
+}
+
+void BindGrid(QTableView* grid, DatasetModel* model) {
+  grid->setModel(model);
+  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid->verticalHeader()->setDefaultSectionSize(22);
+  for (int c = 0; c < model->gridColumns().size(); ++c) grid->setColumnWidth(c, model->gridColumns()[c].width);
+  Dataset* ds = model->dataset();
+  auto select = [grid, model, ds] {
+    const int row = ds->currentRow();
+    if (row < 0 || row >= model->rowCount()) return;
+    if (grid->currentIndex().row() == row) return;
+    const QSignalBlocker block(grid->selectionModel());
+    grid->selectRow(row);
+    grid->scrollTo(model->index(row, 0));
+  };
+  QObject::connect(ds, &Dataset::currentRowChanged, grid, select);
+  QObject::connect(model, &QAbstractItemModel::modelReset, grid, select);
+  QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
+                   [ds](const QModelIndex& current) {
+                     if (current.isValid() && current.row() != ds->currentRow()) ds->setCurrentRow(current.row());
+                   });
+  select();
+}
+
+EditIndicator::EditIndicator(QWidget* parent) : QWidget(parent) {
+  setFixedSize(18, 18);
+  setAccessibleName(QStringLiteral("Tryb edycji"));
+}
+
+EditIndicator::EditIndicator(Dataset* ds, QWidget* parent) : EditIndicator(parent) {
+  connect(ds, &Dataset::stateChanged, this, [this, ds] { setEditing(ds->isEditing()); });
+  setEditing(ds->isEditing());
+}
+
+void EditIndicator::setEditing(bool on) {
+  editing_ = on;
+  setToolTip(on ? QStringLiteral("Edycja") : QStringLiteral("Przeglądanie"));
+  update();
+}
+
+QColor EditIndicator::color() const { return QColor::fromRgba(editing_ ? 0xFF008000u : 0xFFD3D3D3u); }
+
+void EditIndicator::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(Qt::darkGray, 1));
+  p.setBrush(color());
+  p.drawEllipse(rect().adjusted(1, 1, -2, -2));
+}
+
+}  // namespace ravelta

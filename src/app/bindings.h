@@ -1,0 +1,51 @@
+#pragma once
+// Widgets bound two-way to a column of a dataset's current row, a grid whose selected row is
+// the dataset's current row, and the round edit-mode indicator.
+#include <QWidget>
+
+#include "store/dataset.h"
+#include "store/dataset_model.h"
+
+class QLineEdit;
+class QComboBox;
+class QCheckBox;
+class QTableView;
+class QPlainTextEdit;
+
+namespace ravelta {
+
+class DialogService;
+
+// The field shows the column of the current row and follows every change of it. What the
+// user types is written into the row when the field is left (and before the row is posted);
+// typing starts editing when the dataset's auto edit is on, otherwise the field is read-only
+// while the row is not being edited. A malformed number is reported through `dialogs`
+// (naming the field) and the row keeps its value.
+void BindEdit(QLineEdit* edit, Dataset* dataset, const QString& column, DialogService* dialogs);
+void BindText(QPlainTextEdit* edit, Dataset* dataset, const QString& column);
+// A drop-down: shows the column's text (added to the entries when missing); a choice writes it.
+void BindCombo(QComboBox* combo, Dataset* dataset, const QString& column, DialogService* dialogs);
+// A check box bound to a text column: checked is "True"; a click writes "True" or "False".
+void BindCheck(QCheckBox* check, Dataset* dataset, const QString& column);
+// Shows the model in the grid with its widths; selecting a row moves the current row.
+void BindGrid(QTableView* grid, DatasetModel* model);
+
+// Green (FF008000) while the dataset is being edited, light grey (FFD3D3D3) otherwise.
+class EditIndicator : public QWidget {
+  Q_OBJECT
+ public:
+  explicit EditIndicator(Dataset* dataset, QWidget* parent = nullptr);
+  explicit EditIndicator(QWidget* parent = nullptr);
+  void setEditing(bool on);
+  bool editing() const { return editing_; }
+  QColor color() const;
+  QSize sizeHint() const override { return QSize(18, 18); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  bool editing_ = false;
+};
+
+}  // namespace ravelta

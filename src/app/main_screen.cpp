@@ -1,0 +1,254 @@
+#include "app/main_screen.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/app_context.h"
+#include "app/passwords.h"
+#include "app/session.h"
+#include "store/database.h"
+
+namespace ravelta {
+
+MainScreen::MainScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(kScreenTitle);
+
+  auto* top = new QHBoxLayout;
+  auto* logo = new QToolButton;
+  logo->setObjectName(QStringLiteral("logo"));
+  logo->setText(QStringLiteral("RAVELTA"));
+  logo->setAccessibleName(QStringLiteral("Logo programu"));
+  logo->setToolTip(QStringLiteral("RAVELTA"));
+  logo->setStyleSheet(QStringLiteral("QToolButton { font-size: 20pt; font-weight: bold; color: #2e7d32; border: none; }"));
+  connect(logo, &QToolButton::clicked, this, &MainScreen::adminPassword);
+  top->addWidget(logo);
+  top->addStretch();
+  auto* labels = new QVBoxLayout;
+  auto* version = new QLabel(kVersion);
+  version->setObjectName(QStringLiteral("version"));
+  version->setStyleSheet(QStringLiteral("font-weight: bold;"));
+  labels->addWidget(version, 0, Qt::AlignRight);
+  labels->addWidget(new QLabel(QStringLiteral("- offline")), 0, Qt::AlignRight);
+  labels->addWidget(new QLabel(QStringLiteral("funkcje Merido")), 0, Qt::AlignRight);
+  top->addLayout(labels);
+
+  stack_ = new QStackedWidget;
+  stack_->addWidget(buildLoginPanel());
+  stack_->addWidget(buildMenu());
+
+  auto* bottom = new QHBoxLayout;
+  auto* credits = new QLabel(QStringLiteral("Plan nawożenia zgodny z programem azotanowym. Dane w pliku lokalnym."));
+  credits->setWordWrap(true);
+  credits->setStyleSheet(QStringLiteral("color: #555;"));
+  bottom->addWidget(credits, 1);
+  // Reachable before the login: the horticulture screen behind its own password.
+  auto* garden = new QToolButton;
+  garden->setObjectName(QStringLiteral("horticultureIcon"));
+  garden->setIcon(style()->standardIcon(QStyle::SP_DirHomeIcon));
+  garden->setIconSize(QSize(24, 24));
+  garden->setAccessibleName(QStringLiteral("Zalecenia ogrodnicze - dostęp"));
+  garden->setToolTip(QStringLiteral("Zalecenia ogrodnicze"));
+  connect(garden, &QToolButton::clicked, this, &MainScreen::horticultureAccess);
+  bottom->addWidget(garden);
+  auto* close = new QPushButton(QStringLiteral("X"));
+  close->setAccessibleName(QStringLiteral("Zamknij program"));
+  close->setToolTip(QStringLiteral("Zamknij program"));
+  close->setFixedWidth(40);
+  connect(close, &QPushButton::clicked, this, &QWidget::close);
+  bottom->addWidget(close);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addWidget(stack_, 1);
+  layout->addLayout(bottom);
+
+  setFixedSize(600, 860);
+}
+
+QWidget* MainScreen::buildLoginPanel() {
+  auto* panel = new QWidget;
+  panel->setObjectName(QStringLiteral("loginPanel"));
+  auto* v = new QVBoxLayout(panel);
+  v->addStretch();
+  auto* title = new QLabel(QStringLiteral("Program Azotanowy"));
+  title->setStyleSheet(QStringLiteral("font-size: 22pt; font-weight: bold;"));
+  v->addWidget(title, 0, Qt::AlignHCenter);
+  v->addWidget(new QLabel(QStringLiteral("2023 - 2026")), 0, Qt::AlignHCenter);
+  v->addSpacing(30);
+
+  auto* form = new QGridLayout;
+  form->addWidget(new QLabel(QStringLiteral("Hasło:")), 0, 0);
+  password_ = new QLineEdit;
+  password_->setEchoMode(QLineEdit::Password);
+  password_->setAccessibleName(QStringLiteral("Hasło:"));
+  connect(password_, &QLineEdit::returnPressed, this, &MainScreen::login);
+  form->addWidget(password_, 0, 1);
+  auto* start = new QPushButton(QStringLiteral("Uruchom program"));
+  start->setObjectName(QStringLiteral("loginButton"));
+  start->setDefault(true);
+  connect(start, &QPushButton::clicked, this, &MainScreen::login);
+  form->addWidget(start, 1, 1);
+  editMode_ = new QCheckBox(QStringLiteral("tryb edycji"));
+  editMode_->setToolTip(QStringLiteral("Po funkcji Zapisz, ponowne przejście w tryb edycji Popraw."));
+  connect(editMode_, &QCheckBox::toggled, this, [this](bool on) { ctx_.state.setEdycja(on); });
+  form->addWidget(editMode_, 2, 1);
+  responsive_ = new QCheckBox(QStringLiteral("wersja responsywna"));
+  connect(responsive_, &QCheckBox::toggled, this, [this](bool on) { ctx_.setResponsive(on); });
+  form->addWidget(responsive_, 3, 1);
+  auto* create = new QPushButton(QStringLiteral("Założenie Bazy Danych"));
+  create->setObjectName(QStringLiteral("createDatabaseButton"));
+  connect(create, &QPushButton::clicked, this, &MainScreen::createDatabase);
+  form->addWidget(create, 5, 1);
+  form->setRowMinimumHeight(4, 30);
+  form->setColumnStretch(1, 1);
+  auto* box = new QWidget;
+  box->setLayout(form);
+  box->setMaximumWidth(360);
+  v->addWidget(box, 0, Qt::AlignHCenter);
+  v->addStretch(2);
+  return panel;
+}
+
+QPushButton* MainScreen::addMenuButton(QGridLayout* grid, int row, const QString& caption, const QString& form, int icon) {
+  auto* iconLabel = new QLabel;
+  iconLabel->setPixmap(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)).pixmap(24, 24));
+  grid->addWidget(iconLabel, row, 0);
+  auto* button = new QPushButton(caption);
+  button->setMinimumHeight(34);
+  connect(button, &QPushButton::clicked, this, [this, form] { ctx_.run([&] { ctx_.showScreen(form); }); });
+  grid->addWidget(button, row, 1);
+  menu_.append({button, form});
+  return button;
+}
+
+QWidget* MainScreen::buildMenu() {
+  auto* menu = new QWidget;
+  menu->setObjectName(QStringLiteral("menu"));
+  auto* v = new QVBoxLayout(menu);
+
+  auto* nitrogen = new QGroupBox(QStringLiteral("Program azotanowy"));
+  auto* g1 = new QGridLayout(nitrogen);
+  g1->setColumnStretch(1, 1);
+  addMenuButton(g1, 0, QStringLiteral("Dane wejściowe"), QStringLiteral("Form2"), QStyle::SP_FileDialogDetailedView);
+  addMenuButton(g1, 1, QStringLiteral("Plan nawożenia azotem"), QStringLiteral("Form3"), QStyle::SP_FileDialogContentsView);
+  addMenuButton(g1, 2, QStringLiteral("Maksymalna dawka azotu"), QStringLiteral("Form4"), QStyle::SP_MessageBoxWarning);
+  addMenuButton(g1, 3, QStringLiteral("Plan nawożenia N P K Mg CaO S"), QStringLiteral("Form5"), QStyle::SP_FileDialogListView);
+  addMenuButton(g1, 4, QStringLiteral("Ewidencja nawożenia"), QStringLiteral("Form6"), QStyle::SP_FileIcon);
+  addMenuButton(g1, 5, QStringLiteral("Bilans N P K Mg Psat"), QStringLiteral("Form13"), QStyle::SP_ComputerIcon);
+  v->addWidget(nitrogen);
+
+  auto* calculators = new QGroupBox(QStringLiteral("Kalkulatory"));
+  auto* g2 = new QGridLayout(calculators);
+  g2->setColumnStretch(1, 1);
+  addMenuButton(g2, 0, QStringLiteral("Wapnowanie"), QStringLiteral("Form14"), QStyle::SP_DriveHDIcon);
+  addMenuButton(g2, 1, QStringLiteral("Nawożenie mikroelementami"), QStringLiteral("Form7"), QStyle::SP_DialogApplyButton);
+  addMenuButton(g2, 2, QStringLiteral("Dobór nawozów"), QStringLiteral("Form8"), QStyle::SP_DialogSaveButton);
+  v->addWidget(calculators);
+
+  auto* other = new QGridLayout;
+  other->setColumnStretch(1, 1);
+  addMenuButton(other, 0, QStringLiteral("Zalecenia ogrodnicze"), QStringLiteral("Form12"), QStyle::SP_DirHomeIcon);
+  addMenuButton(other, 1, QStringLiteral("Wiedza"), QStringLiteral("Form10"), QStyle::SP_DialogHelpButton);
+  addMenuButton(other, 2, QStringLiteral("Kontakt z Doradcą"), QStringLiteral("Form9"), QStyle::SP_MessageBoxInformation);
+  v->addLayout(other);
+  v->addStretch();
+  return menu;
+}
+
+QPushButton* MainScreen::menuButton(const QString& caption) const {
+  for (const auto& [button, form] : menu_)
+    if (button->text() == caption) return button;
+  return nullptr;
+}
+
+void MainScreen::refreshMenuButtons() {
+  // A screen that is not part of the program yet keeps its button disabled.
+  for (const auto& [button, form] : menu_) button->setEnabled(ctx_.hasScreen(form));
+}
+
+bool MainScreen::loggedIn() const { return stack_->currentIndex() == 1; }
+
+void MainScreen::initialize() {
+  ctx_.state.s_rolnik.clear();
+  ctx_.state.s_rok = QString::number(QDate::currentDate().year());
+  ctx_.state.s_wersja = QStringLiteral("wer. ") + kVersion;
+  ctx_.state.s_edycja = false;
+  emit ctx_.state.changed();
+  setWindowTitle(kMainTitle);
+  refreshMenuButtons();
+  ctx_.run([] { MigrateSchema(); });
+}
+
+void MainScreen::login() {
+  if (loggedIn()) return;
+  ctx_.setResponsive(responsive_->isChecked());
+  const QString typed = password_->text();
+  bool admitted = false;
+  if (!ctx_.run([&] {
+        PrepareDatabaseForLogin();
+        admitted = CheckAppPassword(typed);
+      }))
+    return;
+  if (!admitted) {
+    ctx_.dialogs->message(QStringLiteral("Hasło niepoprawne"));
+    close();
+    return;
+  }
+  emit loginCompleted();
+  refreshMenuButtons();
+  stack_->setCurrentIndex(1);
+}
+
+void MainScreen::createDatabase() {
+  ctx_.dialogs->message(QStringLiteral("Uwaga! Funkcja zakłada nową bazę do programu kasując obecne dane."));
+  QString confirm = QStringLiteral("Kasowanie obecnej bazy jeśli istniała");
+  if (!ctx_.dialogs->input(QStringLiteral("Czy założyć bazę danych?"), QStringLiteral("Zakładanie bazy danych."), confirm))
+    return;
+  QString backup;
+  if (!ctx_.run([&] { backup = CreateDatabase(); })) return;
+  QString done = QStringLiteral("Baza założona");
+  if (!backup.isEmpty()) done += QStringLiteral("\nKopia poprzedniej bazy: ") + QFileInfo(backup).fileName();
+  ctx_.dialogs->message(done);
+  QString password;
+  if (!ctx_.dialogs->input(QStringLiteral("Hasło do aplikacji, może być puste"), QStringLiteral("Podaj hasło: "), password, true))
+    password.clear();
+  ctx_.run([&] { StoreAppPassword(password); });
+}
+
+void MainScreen::adminPassword() {
+  if (!AdminPasswordMatches(password_->text())) {
+    ctx_.dialogs->message(QStringLiteral("Hasło administratora błędne"));
+    return;
+  }
+  QString password;
+  if (!ctx_.dialogs->input(QStringLiteral("Nowe hasło do aplikacji"), QStringLiteral("Podaj nowe hasło (puste - bez hasła): "),
+                           password, true))
+    return;
+  if (ctx_.run([&] {
+        OpenDatabase();
+        StoreAppPassword(password);
+      }))
+    ctx_.dialogs->message(QStringLiteral("Hasło aplikacji zmienione."));
+}
+
+void MainScreen::horticultureAccess() {
+  QString answer;
+  if (!ctx_.dialogs->input(QStringLiteral("Hasło"), QStringLiteral("Podaj hasło dostępu: "), answer, true)) return;
+  if (HorticulturePasswordMatches(answer)) ctx_.showScreen(QStringLiteral("Form12"));
+}
+
+}  // namespace ravelta

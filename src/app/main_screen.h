@@ -1,0 +1,55 @@
+#pragma once
+// The main screen (Form1): the menu, the login panel over it, and the database creation.
+#include <QWidget>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QLabel;
+class QGridLayout;
+
+namespace ravelta {
+
+class AppContext;
+
+class MainScreen : public QWidget {
+  Q_OBJECT
+ public:
+  explicit MainScreen(AppContext& ctx, QWidget* parent = nullptr);
+
+  // Showing the main screen once at start: shared state, titles, MigrateSchema.
+  void initialize();
+
+  // Actions, also run by tests.
+  void login();                 // "Uruchom program"
+  void createDatabase();        // "Założenie Bazy Danych"
+  void adminPassword();         // a click on the logo
+  void horticultureAccess();    // a click on the icon beside "Zalecenia ogrodnicze"
+  bool loggedIn() const;
+
+  QLineEdit* passwordEdit() const { return password_; }
+  QCheckBox* editModeCheck() const { return editMode_; }
+  QCheckBox* responsiveCheck() const { return responsive_; }
+  QPushButton* menuButton(const QString& caption) const;
+
+ signals:
+  // The login succeeded: screens take the year, the pick lists and their lists.
+  void loginCompleted();
+
+ private:
+  QWidget* buildLoginPanel();
+  QWidget* buildMenu();
+  QPushButton* addMenuButton(QGridLayout* grid, int row, const QString& caption, const QString& form,
+                             int icon);
+  void refreshMenuButtons();
+
+  AppContext& ctx_;
+  QStackedWidget* stack_ = nullptr;
+  QLineEdit* password_ = nullptr;
+  QCheckBox* editMode_ = nullptr;
+  QCheckBox* responsive_ = nullptr;
+  QList<QPair<QPushButton*, QString>> menu_;
+};
+
+}  // namespace ravelta

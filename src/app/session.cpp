@@ -1,0 +1,22 @@
+#include "app/session.h"
+
+#include "store/database.h"
+#include "store/reference_data.h"
+
+namespace ravelta {
+
+void PrepareDatabaseForLogin() {
+  OpenDatabase();
+  RefreshReferenceData();
+  TryExec(QStringLiteral("ALTER TABLE vesk_ewidencja ADD nr_pola nvarchar(100)"));
+}
+
+QString CreateDatabase() {
+  const QString backup = BackupDatabaseFile();
+  CreateSchema();
+  LoadReferenceData();
+  MigrateSchema();
+  return backup;
+}
+
+}  // namespace ravelta
