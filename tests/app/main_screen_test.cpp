@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QTest>
+
+#include "app/app_context.h"
+#include "app/main_screen.h"
+#include "app/passwords.h"
+#include "common/test_db.h"
+#include "store/database.h"
+
+using namespace ravelta;
+using ravelta::test::RowCount;
+using ravelta::test::TempDatabase;
+
+namespace {
+
+class MainScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qputenv("RAVELTA_SETTINGS", (settingsDir.path() + QStringLiteral("/ravelta.ini")).toLocal8Bit());
+  }
+  void Start() {
+    ctx = std::make_unique<AppContext>(&dialogs);
+    screen = std::make_unique<MainScreen>(*ctx);
+    screen->show();
+    screen->initialize();
+  }
+  void SetStoredPassword(const QString& raw) {
+    Exec(QStringLiteral("delete from vesk_haslo"));
+    Exec(QStringLiteral("insert into vesk_haslo (haslo) values (?)"), {raw});
+  }
+  void LoginWith(const QString& typed) {
+    screen->passwordEdit()->setText(typed);
+    QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("loginButton")), Qt::LeftButton);
+  }
+
+  QTemporaryDir settingsDir;
+  ScriptedDialogService dialogs;
+  std::unique_ptr<AppContext> ctx;
+  std::unique_ptr<MainScreen> screen;
+};
+
+}  // namespace
+
+TEST_F(MainScreenTest, ShowsTitlesAndSharedState) {
+  TempDatabase db(TempDatabase::Fill::Full);
+  Start();
+  EXPECT_EQ(screen->objectName(), QStringLiteral("Form1"));
+  EXPECT_EQ(screen->windowTitle(), QStringLiteral("RAVELTA ver. 1.330 - listopad 2025"));
+  EXPECT_EQ(screen->size(), QSize(600, 860));
+  EXPECT_EQ(ctx->state.s_wersja, QStringLiteral("wer. 1.330"));
+  EXPECT_EQ(ctx->state.s_rok, QString::number(QDate::currentDate().year()));
+  EXPECT_TRUE(ctx->state.s_rolnik.isEmpty());
+  EXPECT_FALSE(screen->loggedIn());
+  EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(MainScreenTest, EmptyStoredPasswordAdmitsAnyText) {
+  for (const QString typed : {QString(), QStringLiteral("cokolwiek")}) {
+    TempDatabase db(TempDatabase::Fill::Full);
+    Start();
+    SetStoredPassword(QString());
+    LoginWith(typed);
+    EXPECT_TRUE(screen->loggedIn()) << typed.toStdString();
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+  }
+}
+
+TEST_F(MainScreenTest, StoredPasswordIsComparedExactly) {
+  for (const QString typed : {QStringLiteral("tajne"), QStringLiteral("Tajne "), QStringLiteral("")}) {
+    TempDatabase db(TempDatabase::Fill::Full);
+    Start();
+    SetStoredPassword(HashPassword(QStringLiteral("Tajne")));
+    dialogs.messages.clear();
+    LoginWith(typed);
+    EXPECT_FALSE(screen->loggedIn());
+    EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("Hasło niepoprawne")});
+    EXPECT_FALSE(screen->isVisible());  // the program ends
+  }
+}
+
+TEST_F(MainScreenTest, LegacyPlainPasswordIsUpgradedToAHash) {
+  TempDatabase db(TempDatabase::Fill::Full);
+  Start();
+  SetStoredPassword(QStringLiteral("Stare1"));
+  LoginWith(QStringLiteral("Stare1"));
+  ASSERT_TRUE(screen->loggedIn());
+  const QString stored = StoredAppPassword();
+  EXPECT_TRUE(IsPasswordHash(stored));
+  EXPECT_TRUE(PasswordMatches(stored, QStringLiteral("Stare1")));
+  EXPECT_FALSE(PasswordMatches(stored, QStringLiteral("stare1")));
+}
+
+TEST_F(MainScreenTest, LoginOnAFileWithoutTablesShowsTheErrorAndKeepsThePanel) {
+  TempDatabase db(TempDatabase::Fill::Empty);
+  Start();  // migrations create only a few tables
+  LoginWith(QString());
+  EXPECT_FALSE(screen->loggedIn());
+  EXPECT_TRUE(screen->isVisible());
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("no such table"))) << dialogs.messages[0].toStdString();
+}
+
+TEST_F(MainScreenTest, CancelledConfirmationLeavesTheDatabaseUntouched) {
+  TempDatabase db(TempDatabase::Fill::Full);
+  Exec(QStringLiteral("insert into vesk_gospodarstwa (rolnik) values ('Kowalski')"));
+  Start();
+  dialogs.answers = {{false, QString()}};
+  screen->createDatabase();
+  EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("Uwaga! Funkcja zakłada nową bazę do programu kasując obecne dane.")});
+  EXPECT_EQ(dialogs.inputs, QStringList{QStringLiteral("Czy założyć bazę danych? | Zakładanie bazy danych. | Kasowanie obecnej bazy jeśli istniała")});
+  EXPECT_EQ(RowCount(QStringLiteral("vesk_gospodarstwa")), 1);
+  EXPECT_TRUE(QDir(db.dir()).entryList({QStringLiteral("*.bak")}).isEmpty());
+}
+
+TEST_F(MainScreenTest, CreationBacksUpTheOldFileAndACancelledPasswordIsEmpty) {
+  TempDatabase db(TempDatabase::Fill::Full);
+  Exec(QStringLiteral("insert into vesk_gospodarstwa (rolnik) values ('Kowalski')"));
+  Start();
+  dialogs.answers = {{true, QStringLiteral("Kasowanie obecnej bazy jeśli istniała")}, {false, QString()}};
+  screen->createDatabase();
+  ASSERT_EQ(dialogs.messages.size(), 2);
+  const QStringList backups = QDir(db.dir()).entryList({QStringLiteral("Baza_vesk2.db.*.bak")});
+  ASSERT_EQ(backups.size(), 1);
+  EXPECT_EQ(dialogs.messages[1], QStringLiteral("Baza założona\nKopia poprzedniej bazy: ") + backups[0]);
+  EXPECT_TRUE(dialogs.inputs[1].startsWith(QStringLiteral("Hasło do aplikacji, może być puste | Podaj hasło:  | ")));
+  EXPECT_EQ(RowCount(QStringLiteral("vesk_gospodarstwa")), 0);
+  EXPECT_EQ(RowCount(QStringLiteral("vesk_haslo")), 1);
+  EXPECT_EQ(StoredAppPassword(), QString());
+  EXPECT_EQ(RowCount(QStringLiteral("vesk_djp")), 99);
+  EXPECT_FALSE(screen->loggedIn());  // creating does not log in
+
+  SetDatabasePath(db.dir() + QLatin1Char('/') + backups[0]);
+  EXPECT_EQ(Scalar(QStringLiteral("select rolnik from vesk_gospodarstwa")).toString(), QStringLiteral("Kowalski"));
+  SetDatabasePath(db.path());
+}
+
+TEST_F(MainScreenTest, CreationStoresTheNewPasswordAsAHash) {
+  TempDatabase db(TempDatabase::Fill::Schema);
+  Start();
+  dialogs.answers = {{true, QString()}, {true, QStringLiteral("Nowe1")}};
+  screen->createDatabase();
+  const QString stored = StoredAppPassword();
+  EXPECT_NE(stored, QStringLiteral("Nowe1"));
+  EXPECT_TRUE(PasswordMatches(stored, QStringLiteral("Nowe1")));
+}
+
+TEST_F(MainScreenTest, AdministratorPasswordSetsANewApplicationPassword) {
+  TempDatabase db(TempDatabase::Fill::Full);
+  SetStoredPassword(HashPassword(QStringLiteral("zapomniane")));
+  Start();
+  screen->passwordEdit()->setText(QStringLiteral("lipowiec5839"));
+  screen->adminPassword();
+  EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("Hasło administratora błędne")});
+
+  dialogs.messages.clear();
+  screen->passwordEdit()->setText(QStringLiteral("Lipowiec5839"));
+  dialogs.answers = {{false, QString()}};
+  screen->adminPassword();  // cancelled: nothing changes
+  EXPECT_TRUE(PasswordMatches(StoredAppPassword(), QStringLiteral("zapomniane")));
+
+  dialogs.answers = {{true, QStringLiteral("nowe")}};
+  screen->adminPassword();
+  EXPECT_EQ(dialogs.inputs.last(), QStringLiteral("Nowe hasło do aplikacji | Podaj nowe hasło (puste - bez hasła):  | "));
+  EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("Hasło aplikacji zmienione.")});
+  EXPECT_TRUE(PasswordMatches(StoredAppPassword(), QStringLiteral("nowe")));
+  // The settings file keeps hashes only.
+  QFile settings(SettingsPath());
+  ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(settings.readAll().contains("Lipowiec5839"));
+}
+
+TEST_F(MainScreenTest, MenuButtonsOfScreensNotYetBuiltAreDisabled) {
+  TempDatabase db(TempDatabase::Fill::Full);
+  Start();
+  ctx->registerScreen(QStringLiteral("Form10"), [](AppContext&) { return new QWidget; });
+  LoginWith(QString());
+  ASSERT_TRUE(screen->loggedIn());
+  EXPECT_TRUE(screen->menuButton(QStringLiteral("Wiedza"))->isEnabled());
+  EXPECT_FALSE(screen->menuButton(QStringLiteral("Kontakt z Doradcą"))->isEnabled());
+  QTest::mouseClick(screen->menuButton(QStringLiteral("Wiedza")), Qt::LeftButton);
+  QWidget* knowledge = ctx->existingScreen(QStringLiteral("Form10"));
+  ASSERT_NE(knowledge, nullptr);
+  EXPECT_TRUE(knowledge->isVisible());
+  EXPECT_EQ(knowledge->windowTitle(), QStringLiteral("RAVELTA 1.330 - 05.07.2026"));
+}
