@@ -41,6 +41,13 @@ const Text kTexts[16] = {
 };
 
 
+// A text that is not embedded is a broken build, not an empty table.
+QString EmbeddedText(int number) {
+  const QString text = ReferenceText(number);
+  if (text.isEmpty()) throw DbError(QStringLiteral("Brak wbudowanego tekstu danych referencyjnych nr %1.").arg(number));
+  return text;
+}
+
 }  // namespace
 
 QString ReferenceText(int number) {
@@ -66,7 +73,8 @@ int LoadReferenceText(const QString& table, const QString& text) {
       types << q.value(1).toString().toLower();
     }
   }
-  if (names.isEmpty()) throw DbError(QStringLiteral("no such table: %1").arg(table));
+  // A missing table stops the action as its "SELECT *" would.
+  if (names.isEmpty()) throw DbError(QStringLiteral("Brak tabeli %1 w bazie danych.").arg(table));
   const int idPos = names.indexOf(QStringLiteral("Id"));
   const bool skipId = table == QLatin1String("vesk_nawozy");
 
@@ -120,7 +128,7 @@ int LoadReferenceText(const QString& table, const QString& text) {
 
 void LoadReferenceData() {
   Transaction tx;
-  for (int n = 1; n <= 13; ++n) LoadReferenceText(ReferenceTable(n), ReferenceText(n));
+  for (int n = 1; n <= 13; ++n) LoadReferenceText(ReferenceTable(n), EmbeddedText(n));
   tx.commit();
 }
 
@@ -130,7 +138,7 @@ void RefreshReferenceData() {
                         "vesk_dawki_siarki", "vesk_uprawy", "vesk_irz", "vesk_prod_zwierzeca_irz", "vesk_zwierzeta",
                         "vesk_ogrodnictwo"})
     Exec(QStringLiteral("delete from ") + QLatin1String(t));
-  for (int n : {1, 7, 8, 9, 12, 13, 14, 15, 16}) LoadReferenceText(ReferenceTable(n), ReferenceText(n));
+  for (int n : {1, 7, 8, 9, 12, 13, 14, 15, 16}) LoadReferenceText(ReferenceTable(n), EmbeddedText(n));
   tx.commit();
 }
 
