@@ -1,0 +1,45 @@
+// Program start to the login panel being shown: the main screen built, shown and
+// initialised (shared state, MigrateSchema on an existing database).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include "app/app_context.h"
+#include "app/main_screen.h"
+#include "app/screens.h"
+#include "store/database.h"
+#include "store/reference_data.h"
+
+namespace {
+
+void BM_StartToLoginPanel(benchmark::State& state) {
+  QTemporaryDir dir;
+  ravelta::SetDatabasePath(dir.path() + QStringLiteral("/Baza_vesk2.db"));
+  ravelta::CreateSchema();
+  ravelta::LoadReferenceData();
+  ravelta::MigrateSchema();
+  ravelta::CloseDatabase();
+  for (auto _ : state) {
+    ravelta::ScriptedDialogService dialogs;
+    ravelta::AppContext ctx(&dialogs);
+    ravelta::MainScreen main(ctx);
+    ravelta::RegisterScreens(ctx, main);
+    main.show();
+    main.initialize();
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(main.isVisible());
+    ravelta::CloseDatabase();  // the next start opens the file again
+  }
+}
+BENCHMARK(BM_StartToLoginPanel)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}
