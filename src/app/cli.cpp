@@ -5,6 +5,7 @@
 
 #include "app/app_state.h"
 #include "app/session.h"
+#include "livestock/herd.h"
 #include "store/database.h"
 #include "store/reference_data.h"
 
@@ -69,6 +70,7 @@ using Command = std::function<int(QStringList)>;
 const QMap<QString, Command>& Commands() {
   static const QMap<QString, Command> commands{
       {QStringLiteral("create-db"), CreateDb},
+      {QStringLiteral("herd"), RunHerdCommand},
       {QStringLiteral("--version"), Version},
   };
   return commands;

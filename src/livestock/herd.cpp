@@ -1,0 +1,508 @@
+#include "livestock/herd.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <cmath>
+
+#include "app/cli.h"
+#include "store/database.h"
+#include "store/dataset.h"
+#include "store/numbers.h"
+
+namespace ravelta {
+namespace {
+
+// The production table names some species together ("Norki i tchórze", "Lisy i jenoty",
+// "Króliki i nutrie") and the young sheep as one group; the kinds of vesk_djp name them apart.
+// Applied in this order, each to the result of the previous one, every occurrence.
+// Foxes and raccoon dogs go first: their kinds end in samce/samice/młode where the groups
+// read Samiec/Samica/Młode. "Tchórze" is the table's spelling; "Tchorze" is kept for rows
+// typed by older versions. The emus and rheas are named "Strusie Emu" under deep litter only.
+struct Renaming {
+  QRegularExpression pattern;
+  QString replacement;
+  QString system;  // applies under this housing system only; empty: under every one
+};
+
+Renaming Literal(const char* from, const char* to, const QString& system = QString()) {
+  return {QRegularExpression(QRegularExpression::escape(QString::fromUtf8(from))), QString::fromUtf8(to), system};
+}
+
+Renaming Pattern(const char* pattern, const char* to) {
+  return {QRegularExpression(QString::fromUtf8(pattern)), QString::fromUtf8(to), QString()};
+}
+
+const QVector<Renaming>& Renamings() {
+  static const QVector<Renaming> table{
+      Pattern("^(?:Lisy|Jenoty) / .* samce$", "Lisy i jenoty / Samiec"),
+      Pattern("^(?:Lisy|Jenoty) / .* samice$", "Lisy i jenoty / Samica"),
+      Pattern("^(?:Lisy|Jenoty) / .* młode$", "Lisy i jenoty / Młode"),
+      Literal("Norki", "Norki i tchórze"),
+      Literal("Tchorze", "Norki i tchórze"),
+      Literal("Tchórze", "Norki i tchórze"),
+      Literal("Lisy pospolite", "Lisy i jenoty"),
+      Literal("Lisy polarne", "Lisy i jenoty"),
+      Literal("Jenoty", "Lisy i jenoty"),
+      Literal("Króliki", "Króliki i nutrie"),
+      Literal("Nutrie", "Króliki i nutrie"),
+      Literal("Owce / Jarlaki tryczki", "Owce / Jarlaki"),
+      Literal("Owce / Jarlaki maciorki", "Owce / Jarlaki"),
+      Literal("Strusie / Strusie Emu i Nandu", "Strusie / Strusie Emu", kGlebokaSciolka),
+  };
+  return table;
+}
+
+QString ProductionKey(const QString& group, const QString& system) {
+  return NormalisedGroupKey(group) + QLatin1Char('\n') + system;
+}
+
+std::optional<double> OptionalNumber(const Dataset& row, const QString& column) {
+  if (row.text(column).isEmpty()) return std::nullopt;
+  return row.number(column);
+}
+
+qint64 WholeNumber(const Dataset& row, const QString& column) { return std::llround(row.number(column)); }
+
+Nutrients Scaled(const Nutrients& a, double factor) {
+  return {a.n * factor, a.p2o5 * factor, a.k2o * factor, a.mg * factor};
+}
+
+Nutrients Map(const Nutrients& a, double (*f)(double)) { return {f(a.n), f(a.p2o5), f(a.k2o), f(a.mg)}; }
+
+double R1(double x) { return RoundTo(x, 1); }
+double R3(double x) { return RoundTo(x, 3); }
+
+// Contents per t (m3): the nutrient totals over the amount; with no amount the totals as
+// they stand.
+Nutrients Contents(const Nutrients& totals, double amount) {
+  if (amount == 0) return totals;
+  return Map(Scaled(totals, 1 / amount), R2);
+}
+
+PositionInput ReadPosition(const Dataset& list) {
+  PositionInput in;
+  in.rodzajZwierzat = list.text(QStringLiteral("rodzaj_zwierzat"));
+  in.systemUtrzymania = list.text(QStringLiteral("system_utrzymania"));
+  in.okresPrzebywania = OptionalNumber(list, QStringLiteral("okres_przebywania"));
+  in.okresPastwiskowy = OptionalNumber(list, QStringLiteral("okres_pastwiskowy"));
+  in.stanPoczatkowy = WholeNumber(list, QStringLiteral("stan_poczatkowy"));
+  in.urodzenia = WholeNumber(list, QStringLiteral("urodzenia"));
+  in.przychodPrzeklas = WholeNumber(list, QStringLiteral("przychod_przeklas"));
+  in.zakup = WholeNumber(list, QStringLiteral("zakup"));
+  in.rozchodPrzeklas = WholeNumber(list, QStringLiteral("rozchod_przeklas"));
+  in.sprzedaz = WholeNumber(list, QStringLiteral("sprzedaz"));
+  in.padnieciaUboj = WholeNumber(list, QStringLiteral("padniecia_uboj"));
+  in.daneWprow = IsTrueText(list.text(QStringLiteral("dane_wprow")));
+  in.stanSredniorocznyWpisany = list.number(QStringLiteral("stan_srednioroczny"));
+  return in;
+}
+
+void WritePosition(Dataset& list, const PositionInput& in, const PositionResult& r) {
+  list.setValue(QStringLiteral("wsp_djp"), r.wspDjp);
+  if (r.okresUzupelniony) list.setValue(QStringLiteral("okres_przebywania"), r.okresPrzebywania);
+  list.setValue(QStringLiteral("przychod_razem"), r.przychodRazem);
+  list.setValue(QStringLiteral("rozchod_razem"), r.rozchodRazem);
+  list.setValue(QStringLiteral("stan_koncowy"), r.stanKoncowy);
+  list.setValue(QStringLiteral("przelotowosc"), r.przelotowosc);
+  if (!in.daneWprow) list.setValue(QStringLiteral("stan_srednioroczny"), r.stanSrednioroczny);
+  list.setValue(QStringLiteral("djp"), r.djp);
+  list.setValue(QStringLiteral("dawka"), Round(r.wNawozach.n));
+  list.setValue(QStringLiteral("dawka_P2O5"), Round(r.wNawozach.p2o5));
+  list.setValue(QStringLiteral("dawka_K2O"), Round(r.wNawozach.k2o));
+  list.setValue(QStringLiteral("dawka_Mg"), Round(r.wNawozach.mg));
+  list.setValue(QStringLiteral("nawozy_stale"), r.nawozyStale);
+  list.setValue(QStringLiteral("nawozy_plynne"), r.nawozyPlynne);
+}
+
+// Sum of one natural-fertiliser slot's planned doses over the farm's fields of the year,
+// for the given kinds. An empty sum or a failed read is 0.
+double PlannedDose(const QString& rok, const QString& rolnik, int slot, const QStringList& kinds) {
+  const QString system = QStringLiteral("nawoz_nat%1_system").arg(slot);
+  QStringList conditions;
+  for (int i = 0; i < kinds.size(); ++i) conditions << system + QStringLiteral("=?");
+  const QString sql = QStringLiteral(
+                          "Select sum(nawoz_nat%1_dawka * powierz_uprawy) suma\n"
+                          "FROM vesk_plan_nawoz_azot\n"
+                          "WHERE Rok=?\n"
+                          "AND (%2)\n"
+                          "AND Rolnik=?")
+                          .arg(slot)
+                          .arg(conditions.join(QStringLiteral(" OR ")));
+  QVariantList values{rok};
+  for (const QString& k : kinds) values << k;
+  values << rolnik;
+  try {
+    return Scalar(sql, values).toDouble();
+  } catch (const DbError&) {
+    return 0;
+  }
+}
+
+}  // namespace
+
+FertiliserClass ClassOfFertiliser(const QString& systemRodzaj) {
+  static const QHash<QString, FertiliserClass> classes{
+      {kObornikGlebokaSciolka, FertiliserClass::SolidOwn},
+      {kObornikPlytkaSciolka, FertiliserClass::SolidOwn},
+      {kGnojowkaPlytkaSciolka, FertiliserClass::LiquidOwn},
+      {kGnojowicaPomiot, FertiliserClass::LiquidOwn},
+      {kObornikZakup, FertiliserClass::SolidPurchased},
+      {kGnojowicaZakup, FertiliserClass::LiquidPurchased},
+  };
+  return classes.value(systemRodzaj, FertiliserClass::Other);
+}
+
+bool IsTrueText(const QString& text) {
+  if (text.isEmpty()) return false;
+  const QChar c = text.at(0);
+  return c == QLatin1Char('T') || c == QLatin1Char('t') || c == QLatin1Char('Y') || c == QLatin1Char('y');
+}
+
+QString ProductionGroupName(const QString& rodzajZwierzat, const QString& systemUtrzymania) {
+  QString group = rodzajZwierzat;
+  for (const Renaming& r : Renamings())
+    if (r.system.isEmpty() || r.system == systemUtrzymania) group.replace(r.pattern, r.replacement);
+  return group;
+}
+
+QString NormalisedGroupKey(const QString& group) {
+  QString key;
+  key.reserve(group.size());
+  for (const QChar c : group)
+    if (!c.isSpace()) key.append(c);
+  return key;
+}
+
+HerdTables HerdTables::Load() {
+  HerdTables t;
+  QSqlQuery kinds = Exec(QStringLiteral("SELECT rodzaj_zwierzat, wsp_djp, okres FROM vesk_djp ORDER BY Id"));
+  while (kinds.next()) {
+    if (kinds.value(0).isNull()) continue;
+    const QString name = kinds.value(0).toString();
+    if (t.kinds_.contains(name)) continue;  // the first row decides
+    Kind k;
+    k.wspDjp = kinds.value(1).toDouble();
+    if (!kinds.value(2).isNull()) k.okres = kinds.value(2).toDouble();
+    t.kinds_.insert(name, k);
+  }
+  QSqlQuery rows = Exec(QStringLiteral(
+      "SELECT grupa_zwierze, system_utrzymania, system_rodzaj, produkcja, zawartosc, p2o5, k2o, mgo "
+      "FROM vesk_prod_nawoz_natural ORDER BY Id"));
+  while (rows.next()) {
+    if (rows.value(0).isNull() || rows.value(1).isNull()) continue;
+    ProductionRow r;
+    r.systemRodzaj = rows.value(2).toString();
+    r.produkcja = rows.value(3).toDouble();
+    r.zawartosc = rows.value(4).toDouble();
+    r.p2o5 = rows.value(5).toDouble();
+    r.k2o = rows.value(6).toDouble();
+    r.mgo = rows.value(7).toDouble();
+    t.production_[ProductionKey(rows.value(0).toString(), rows.value(1).toString())].push_back(r);
+  }
+  return t;
+}
+
+std::optional<HerdTables::Kind> HerdTables::kind(const QString& rodzajZwierzat) const {
+  const auto it = kinds_.constFind(rodzajZwierzat);
+  if (it == kinds_.constEnd()) return std::nullopt;
+  return *it;
+}
+
+QVector<HerdTables::ProductionRow> HerdTables::production(const QString& grupaZwierze,
+                                                          const QString& systemUtrzymania) const {
+  return production_.value(ProductionKey(grupaZwierze, systemUtrzymania));
+}
+
+PositionResult CalculatePosition(const PositionInput& in, const HerdTables& tables, double& okres) {
+  PositionResult r;
+  if (const auto kind = tables.kind(in.rodzajZwierzat)) {
+    r.wspDjp = kind->wspDjp;
+    if (kind->okres) okres = *kind->okres;
+  }
+  r.okresUzupelniony = !in.okresPrzebywania.has_value();
+  r.okresPrzebywania = in.okresPrzebywania.value_or(okres);
+  // Animals on pasture spend about 16 of 24 hours out of the building.
+  const double wspolczynnik = in.okresPastwiskowy ? *in.okresPastwiskowy * 16 / 24 : 0;
+
+  r.przychodRazem = in.urodzenia + in.przychodPrzeklas + in.zakup;
+  r.rozchodRazem = in.rozchodPrzeklas + in.sprzedaz + in.padnieciaUboj;
+  r.stanKoncowy = in.stanPoczatkowy + r.przychodRazem - r.rozchodRazem;
+
+  const double poczatkowy = double(in.stanPoczatkowy);
+  const double koncowy = double(r.stanKoncowy);
+  const bool calyRok = Round(r.okresPrzebywania) == 12;
+  r.przelotowosc = R2(calyRok ? (poczatkowy + koncowy) / 2
+                              : double(in.sprzedaz) + double(in.rozchodPrzeklas) + double(in.padnieciaUboj) / 2 +
+                                    koncowy / 2 - poczatkowy / 2);
+  r.stanSrednioroczny = in.daneWprow ? in.stanSredniorocznyWpisany
+                                     : R2(calyRok ? poczatkowy / 2 + koncowy / 2
+                                                  : r.przelotowosc * r.okresPrzebywania / 12);
+  r.djp = R3(r.stanSrednioroczny * r.wspDjp);
+
+  const double s = r.stanSrednioroczny;
+  const double h = (12 - wspolczynnik) / 12;  // share of the year spent housed
+  for (const auto& row : tables.production(ProductionGroupName(in.rodzajZwierzat, in.systemUtrzymania), in.systemUtrzymania)) {
+    const Nutrients perHead{row.produkcja * row.zawartosc, row.produkcja * row.p2o5, row.produkcja * row.k2o,
+                            row.produkcja * row.mgo};
+    r.wNawozach += Map(Scaled(perHead, s), R2);
+    const double amount = R2(h * s * row.produkcja);
+    const Nutrients housed = Map(Scaled(perHead, h * s), R2);
+    switch (ClassOfFertiliser(row.systemRodzaj)) {
+      case FertiliserClass::SolidOwn:
+        r.nawozyStale = amount;
+        r.staleRazem += amount;
+        r.staleSkladniki += housed;
+        break;
+      case FertiliserClass::LiquidOwn:
+        r.nawozyPlynne = amount;
+        r.plynneRazem += amount;
+        r.plynneSkladniki += housed;
+        break;
+      default:
+        break;
+    }
+  }
+  return r;
+}
+
+Nutrients FarmFertiliserContents(const HerdTotals& totals, const QString& nawozSystem) {
+  switch (ClassOfFertiliser(nawozSystem)) {
+    case FertiliserClass::SolidOwn:
+      return totals.staleZawartosc;
+    case FertiliserClass::LiquidOwn:
+      return totals.plynneZawartosc;
+    default:
+      return {};
+  }
+}
+
+void OpenHerdList(Dataset& list, const QString& rok, const QString& rolnik) {
+  list.setSql(QStringLiteral("SELECT * \nFROM vesk_prod_zwierzeca\nWHERE Rok=?\nAND Rolnik=?\nORDER BY Id"),
+              {rok, rolnik});
+  list.setUpdateTable(QStringLiteral("vesk_prod_zwierzeca"));
+  list.open();
+}
+
+void OpenTradeRow(Dataset& trade, const QString& rok, const QString& rolnik) {
+  trade.setSql(QStringLiteral("SELECT * \nFROM vesk_nawozy_obrot\nWHERE Rok=?\nAND Rolnik=?\nORDER BY Id"),
+               {rok, rolnik});
+  trade.setUpdateTable(QStringLiteral("vesk_nawozy_obrot"));
+  trade.open();
+  if (!trade.isEmpty()) return;
+  trade.append();
+  trade.setText(QStringLiteral("rok"), rok);
+  trade.setValue(QStringLiteral("rolnik"), rolnik);
+  trade.post();
+}
+
+HerdTotals CalculateHerd(Dataset& list) {
+  HerdTotals t;
+  if (!list.isOpen() || list.isEmpty()) return t;
+  Transaction tx;
+  const HerdTables tables = HerdTables::Load();
+  const int current = list.currentRow();
+  double okres = 0;
+  double djp = 0, stale = 0, plynne = 0;
+  Nutrients wNawozach, staleSkladniki, plynneSkladniki;
+  for (int i = 0; i < list.rowCount(); ++i) {
+    list.setCurrentRow(i);
+    const PositionInput in = ReadPosition(list);
+    const PositionResult r = CalculatePosition(in, tables, okres);
+    WritePosition(list, in, r);
+    list.post();
+    djp += r.djp;
+    wNawozach += r.wNawozach;
+    stale += r.staleRazem;
+    plynne += r.plynneRazem;
+    staleSkladniki += r.staleSkladniki;
+    plynneSkladniki += r.plynneSkladniki;
+  }
+  list.setCurrentRow(current);
+  tx.commit();
+
+  t.positions = list.rowCount();
+  t.sumaDjp = djp;
+  t.wNawozach = Map(wNawozach, Round);
+  t.nawozyStale = stale;
+  t.nawozyPlynne = plynne;
+  t.staleZawartosc = Contents(staleSkladniki, stale);
+  t.plynneZawartosc = Contents(plynneSkladniki, plynne);
+  t.staleIlosc = Map(Scaled(t.staleZawartosc, stale), R1);
+  t.plynneIlosc = Map(Scaled(t.plynneZawartosc, plynne), R1);
+  return t;
+}
+
+HerdBalance CalculateBalance(const QString& rok, const QString& rolnik, double nawozyStale, double nawozyPlynne) {
+  HerdBalance b;
+  if (rok.isEmpty() || rolnik.isEmpty()) return b;
+  double zakupStaly = 0, zakupPlynny = 0, sprzedazStaly = 0, sprzedazPlynny = 0;
+  QSqlQuery trade = Exec(QStringLiteral("SELECT zakup_nawozy_stale, zakup_nawozy_plynne, sprzedaz_nawozy_stale, "
+                                        "sprzedaz_nawozy_plynne\nFROM vesk_nawozy_obrot\nWHERE Rok=?\nAND Rolnik=?\n"
+                                        "ORDER BY Id"),
+                         {rok, rolnik});
+  if (trade.next()) {
+    zakupStaly = trade.value(0).toDouble();
+    zakupPlynny = trade.value(1).toDouble();
+    sprzedazStaly = trade.value(2).toDouble();
+    sprzedazPlynny = trade.value(3).toDouble();
+  }
+  const QStringList own_solid{kObornikGlebokaSciolka, kObornikPlytkaSciolka};
+  const QStringList own_liquid{kGnojowkaPlytkaSciolka, kGnojowicaPomiot};
+  const QStringList bought_solid{kObornikZakup};
+  const QStringList bought_liquid{kGnojowicaZakup};
+  auto planned = [&](const QStringList& kinds) {
+    return PlannedDose(rok, rolnik, 1, kinds) + PlannedDose(rok, rolnik, 2, kinds);
+  };
+  b.doWykorzystaniaStale = R1(nawozyStale + zakupStaly - planned(own_solid) - sprzedazStaly);
+  b.doWykorzystaniaPlynne = R1(nawozyPlynne + zakupPlynny - planned(own_liquid) - sprzedazPlynny);
+  b.zostaloStale = R1(zakupStaly - planned(bought_solid) - sprzedazStaly);
+  b.zostaloPlynne = R1(zakupPlynny - planned(bought_liquid) - sprzedazPlynny);
+  return b;
+}
+
+HerdRun RunHerdList(Dataset& list, Dataset& trade, const QString& rok, const QString& rolnik) {
+  HerdRun run;
+  if (rok.isEmpty() || rolnik.isEmpty()) return run;
+  Transaction tx;
+  OpenHerdList(list, rok, rolnik);
+  OpenTradeRow(trade, rok, rolnik);
+  run.totals = CalculateHerd(list);
+  run.balance = CalculateBalance(rok, rolnik, run.totals.nawozyStale, run.totals.nawozyPlynne);
+  tx.commit();
+  run.ran = true;
+  return run;
+}
+
+HerdRun RunHerdList(const QString& rok, const QString& rolnik) {
+  Dataset list, trade;
+  return RunHerdList(list, trade, rok, rolnik);
+}
+
+double KindPeriod(const QString& rodzajZwierzat) {
+  return Scalar(QStringLiteral("Select okres\nFROM vesk_djp\nWHERE rodzaj_zwierzat=?\nORDER BY Id"), {rodzajZwierzat})
+      .toDouble();
+}
+
+bool FillHousingDown(Dataset& list) {
+  if (list.isEmpty()) return false;
+  const QString column = QStringLiteral("system_utrzymania");
+  const QString system = list.text(column);
+  if (system.isEmpty()) return false;
+  const int current = list.currentRow();
+  Transaction tx;
+  for (int i = current + 1; i < list.rowCount(); ++i) {
+    list.setCurrentRow(i);
+    if (!list.text(column).isEmpty()) continue;
+    list.setValue(column, system);
+    list.post();
+  }
+  list.setCurrentRow(current);
+  tx.commit();
+  return true;
+}
+
+int CopyHerdToYear(const Dataset& list, const QString& rolnik, int year) {
+  const auto text = [&](int row, const char* column) {
+    return list.textAt(row, list.columnIndex(QString::fromLatin1(column)));
+  };
+  const auto number = [&](int row, const char* column) {
+    const QVariant v = list.valueAt(row, list.columnIndex(QString::fromLatin1(column)));
+    return v.isNull() ? 0.0 : (v.typeId() == QMetaType::QString ? TextToRealOr0(v.toString()) : v.toDouble());
+  };
+  const QString date = QStringLiteral("%1-01-01").arg(year);
+  Transaction tx;
+  for (int i = 0; i < list.rowCount(); ++i) {
+    const qint64 opening =
+        std::llround(number(i, "stan_poczatkowy") + number(i, "przychod_razem") - number(i, "rozchod_razem"));
+    Exec(QStringLiteral("INSERT INTO vesk_prod_zwierzeca (rok,data,rolnik,system_utrzymania,gatunek_zwierzat,"
+                        "rodzaj_zwierzat,stan_poczatkowy)VALUES(?,?,?,?,?,?,?)"),
+         {year, date, rolnik, text(i, "system_utrzymania"), text(i, "gatunek_zwierzat"), text(i, "rodzaj_zwierzat"),
+          opening});
+  }
+  tx.commit();
+  return list.rowCount();
+}
+
+void WriteOpeningStock(int year, const QString& rolnik, const QString& nrArmir, double stale, double plynne) {
+  Transaction tx;
+  Exec(QStringLiteral("DELETE FROM vesk_nawozy_obrot\nWHERE Rok=? OR Rok is null\nOR Rolnik=? OR Rolnik is null"),
+       {QStringLiteral(""), QStringLiteral("")});
+  Exec(QStringLiteral("DELETE FROM vesk_nawozy_obrot\nWHERE Rok=?\nAND Rolnik=?"), {year, rolnik});
+  Exec(QStringLiteral("INSERT INTO vesk_nawozy_obrot (rok,data,rolnik,nr_armir,zakup_nawozy_stale,zakup_nawozy_plynne)"
+                      "VALUES(?,?,?,?,?,?)"),
+       {year, QStringLiteral("%1-01-01").arg(year), rolnik, nrArmir, stale, plynne});
+  tx.commit();
+}
+
+HerdBalance CarryOverNaturalFertiliserStock(const QString& rok, const QString& rolnik, const QString& nrArmir) {
+  Transaction tx;
+  const HerdRun run = RunHerdList(rok, rolnik);
+  WriteOpeningStock(rok.toInt() + 1, rolnik, nrArmir, run.balance.doWykorzystaniaStale,
+                    run.balance.doWykorzystaniaPlynne);
+  tx.commit();
+  return run.balance;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Command line
+
+namespace {
+
+QString NutrientsText(const Nutrients& n) {
+  return QStringLiteral("N %1, P2O5 %2, K2O %3, Mg %4")
+      .arg(RealToText(n.n), RealToText(n.p2o5), RealToText(n.k2o), RealToText(n.mg));
+}
+
+}  // namespace
+
+int RunHerdCommand(QStringList args) {
+  ApplyDatabaseOption(args);
+  const QString farm = TakeOption(args, QStringLiteral("--farm"));
+  const QString year = TakeOption(args, QStringLiteral("--year"));
+  if (!args.isEmpty()) {
+    Err() << "Nieznany argument: " << args.first() << Qt::endl;
+    return 1;
+  }
+  if (farm.isEmpty() || year.isEmpty()) {
+    Err() << "Użycie: ravelta herd --db PLIK --farm NAZWA --year RRRR" << Qt::endl;
+    return 1;
+  }
+  static const QRegularExpression fourDigits(QStringLiteral("^\\d{4}$"));
+  if (!fourDigits.match(year).hasMatch()) {
+    Err() << "Rok musi mieć cztery cyfry: " << year << Qt::endl;
+    return 1;
+  }
+  if (!QFileInfo::exists(DatabasePath())) {
+    Err() << "Brak bazy danych: " << QDir::toNativeSeparators(DatabasePath()) << Qt::endl;
+    return 1;
+  }
+  OpenDatabase();
+  if (Scalar(QStringLiteral("SELECT count(*) FROM vesk_gospodarstwa WHERE rolnik=?"), {farm}).toInt() == 0) {
+    Err() << "Nie ma gospodarstwa \u201E" << farm << "\u201D w bazie." << Qt::endl;
+    return 1;
+  }
+
+  Dataset list, trade;
+  const HerdRun run = RunHerdList(list, trade, year, farm);
+  if (list.isEmpty()) Out() << "Brak pozycji produkcji zwierzęcej." << Qt::endl;
+  for (int i = 0; i < list.rowCount(); ++i) {
+    const auto t = [&](const char* column) { return list.textAt(i, list.columnIndex(QString::fromLatin1(column))); };
+    Out() << t("rodzaj_zwierzat") << "; " << t("system_utrzymania") << "; stan średnioroczny "
+          << t("stan_srednioroczny") << "; DJP " << t("djp") << "; nawozy stałe " << t("nawozy_stale")
+          << " t; nawozy płynne " << t("nawozy_plynne") << " m3; N " << t("dawka") << " kg" << Qt::endl;
+  }
+  const HerdTotals& h = run.totals;
+  Out() << "Suma DJP: " << RealToText(h.sumaDjp) << Qt::endl;
+  Out() << "Nawozy stałe: " << RealToText(h.nawozyStale) << " t; zawartość " << NutrientsText(h.staleZawartosc)
+        << " kg/t" << Qt::endl;
+  Out() << "Nawozy płynne: " << RealToText(h.nawozyPlynne) << " m3; zawartość " << NutrientsText(h.plynneZawartosc)
+        << " kg/m3" << Qt::endl;
+  Out() << "Do WYKORZYSTANIA stałe: " << RealToText(run.balance.doWykorzystaniaStale) << " t" << Qt::endl;
+  Out() << "Do WYKORZYSTANIA płynne: " << RealToText(run.balance.doWykorzystaniaPlynne) << " m3" << Qt::endl;
+  return 0;
+}
+
+}  // namespace ravelta
