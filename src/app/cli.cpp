@@ -6,6 +6,7 @@
 #include "app/app_state.h"
 #include "app/session.h"
 #include "livestock/herd.h"
+#include "plan/recalc_command.h"
 #include "store/database.h"
 #include "store/reference_data.h"
 
@@ -71,6 +72,7 @@ const QMap<QString, Command>& Commands() {
   static const QMap<QString, Command> commands{
       {QStringLiteral("create-db"), CreateDb},
       {QStringLiteral("herd"), RunHerdCommand},
+      {QStringLiteral("recalc"), RunRecalcCommand},
       {QStringLiteral("--version"), Version},
   };
   return commands;

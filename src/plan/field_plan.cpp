@@ -1,0 +1,695 @@
+#include "plan/field_plan.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVector>
+#include <initializer_list>
+#include <utility>
+
+#include "farm/soil_classes.h"
+#include "store/database.h"
+#include "store/dataset.h"
+#include "store/numbers.h"
+
+namespace ravelta {
+namespace {
+
+QString N(double v) { return RealToText(v); }
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The first row of a reference lookup. No row reads as 0 for numbers and "" for texts.
+class Lookup {
+ public:
+  Lookup(const QString& sql, const QVariantList& values) {
+    QSqlQuery q = Exec(sql, values);
+    if (q.next()) {
+      const int n = q.record().count();
+      row_.resize(n);
+      for (int i = 0; i < n; ++i) row_[i] = q.value(i);
+    }
+  }
+  bool found() const { return !row_.isEmpty(); }
+  double number(int i) const {
+    if (!found() || row_[i].isNull()) return 0.0;
+    if (row_[i].typeId() == QMetaType::QString) return TextToRealOr0(row_[i].toString());
+    return row_[i].toDouble();
+  }
+  QString text(int i) const { return found() ? Dataset::ValueToText(row_[i]) : QString(); }
+
+ private:
+  QVector<QVariant> row_;
+};
+
+// Texts "True"/"False" as typed flags are read: the first letter decides.
+bool ReadsAsTrue(const QString& text) {
+  return text.startsWith(QLatin1Char('T')) || text.startsWith(QLatin1Char('t')) || text.startsWith(QLatin1Char('Y')) ||
+         text.startsWith(QLatin1Char('y'));
+}
+
+// ---- Tables of the calculation ----
+
+const QString kTermMessage = S("Brak wybranego terminu  zastosowania nawozu naturalnego.");
+
+// The checks that must pass before anything is computed, in the order they are made.
+struct Check {
+  bool (*fails)(const Dataset& f, const QString& soilCode);
+  QString message;
+};
+const Check kChecks[] = {
+    {[](const Dataset& f, const QString&) { return f.text(QStringLiteral("gatunek_rosliny")).isEmpty(); },
+     S("Brak roślny uprawnej")},
+    {[](const Dataset& f, const QString&) {
+       return !f.text(QStringLiteral("nawoz_nat1_system")).isEmpty() && f.text(QStringLiteral("nawoz_nat1_termin")).isEmpty();
+     },
+     kTermMessage},
+    {[](const Dataset& f, const QString&) {
+       return !f.text(QStringLiteral("nawoz_nat2_system")).isEmpty() && f.text(QStringLiteral("nawoz_nat2_termin")).isEmpty();
+     },
+     kTermMessage},
+    {[](const Dataset&, const QString& soilCode) { return soilCode.isEmpty(); }, S("Brak kategorii gleby")},
+};
+
+// Light soils may take less mineral nitrogen than the crop's limit.
+const std::pair<const char*, double> kSoilReduction[] = {{"1", 0.8}, {"2", 0.9}};
+
+const char* const kLegumeFlags[] = {"tak", "Tak"};
+
+// Root crops before this one leave as much nitrogen as a catch crop would.
+const char* const kRootPreviousCrops[] = {"Burak cukrowy", "Inne korzeniowe (okopowe)"};
+
+const char* const kPurchasedNaturals[] = {"Obornik z zakupu", "Gnojowica/nawozy płynne z zakupu", "Inny nawóz z zakupu"};
+
+// Nitrogen equivalence of organic fertilisers by the exact name-and-term text.
+const std::pair<const char*, double> kOrganicEquivalence[] = {
+    {"Produkt pofermentacyjny (frakcja płynna) / wiosna", 0.7},
+    {"Produkt pofermentacyjny (frakcja płynna) / jesień", 0.6},
+    {"Produkt pofermentacyjny (frakcja stała) / wiosna", 0.4},
+    {"Produkt pofermentacyjny (frakcja stała) / jesień", 0.3},
+    {"Osad ściekowy i ścieki / wiosna", 0.3},
+    {"Osad ściekowy i ścieki / jesień", 0.25},
+};
+const double kOrganicEquivalenceOther = 0.3;
+
+// Grassland uses mineral nitrogen better than arable crops.
+const char* const kGrasslandWords[] = {"Łąki", "Pastwisko", "Ruń TUZ"};
+const double kGrasslandUtilisation = 0.8;
+const double kArableUtilisation = 0.7;
+
+// A dose this small is given at once.
+const double kSingleDoseLimit = 60;
+
+const double kK2OMax = 240;
+const double kNaturalNLimit = 170;
+
+// Corrections of the saved doses, made one by one in this order and saved at once.
+struct DoseCorrection {
+  const char* column;
+  bool upper;  // true: above the limit becomes the limit; false: below it
+  double limit;
+};
+const DoseCorrection kDoseCorrections[] = {
+    {"oblicz_dawka_k20", true, kK2OMax},   {"oblicz_dawka_p2o5", false, 0}, {"oblicz_dawka_k20", false, 0},
+    {"oblicz_dawka_mgo", false, 0},        {"oblicz_dawka_so4", false, 0},
+};
+
+// Soil-test change per kg of balance.
+const std::pair<const char*, double> kPhosphorusSlopes[] = {{"bardzo niska", 0.0069}, {"niska", 0.0076}};
+const double kPhosphorusSlopeOther = 0.0083;
+// Codes 3 to 9 take the medium slope, and so do the grassland codes 10 to 12.
+const std::pair<const char*, double> kPotassiumSlopes[] = {{"1", 0.0057}, {"2", 0.0046}};
+const double kPotassiumSlopeOther = 0.0055;
+const double kMagnesiumSlope = 0.0034;
+
+// Lime on arable land and grassland: the table key of a soil code and the lowest pH text the
+// table holds for that key (ordinal text order, as the pH is matched as text).
+const std::pair<const char*, const char*> kLimeArableKeys[] = {{"9", "1"}, {"10", "2"}, {"11", "3"}, {"12", "4"}};
+const std::pair<const char*, const char*> kLimeArableLowestPh[] = {{"1", "3.8"}, {"2", "3.8"}, {"3", "3.9"}, {"4", "3.9"}};
+const char* const kLimeOrganicLowestPh = "3.8";
+const std::pair<const char*, const char*> kLimeOrganicCarbonClass[] = {
+    {"8", "< 2,5"}, {"5", "2,6-5,0"}, {"6", "5,1-10,0"}, {"7", "> 10"}};
+
+template <typename Table>
+bool InTable(const Table& table, const QString& text) {
+  for (const char* entry : table)
+    if (text == S(entry)) return true;
+  return false;
+}
+
+template <typename Value, typename Table>
+Value FromTable(const Table& table, const QString& key, Value fallback) {
+  for (const auto& [k, v] : table)
+    if (key == S(k)) return v;
+  return fallback;
+}
+
+// What one natural fertiliser brings.
+struct NaturalSupply {
+  double zawartosc = 0;  // table N content, kg N/t
+  double termin = 0;     // term coefficient
+  double natb = 0;       // total N
+  double nat = 0;        // its N equivalent
+  double natb_p2o5 = 0, natb_k2o = 0, natb_mgo = 0;  // applied
+  double nat_p2o5 = 0, nat_k2o = 0, nat_mgo = 0;     // available
+};
+
+// One run of the plan on the current field row. Working quantities keep the names the
+// agronomists use for them; each method is one step of the calculation.
+class PlanRun {
+ public:
+  PlanRun(Dataset& f, FieldPlanResult& r, const FarmTotalFilter& filter) : f_(f), r_(r), filter_(filter) {}
+
+  void run() {
+    ClassifySoilContent(f_);
+    _gatunek = text("gatunek_rosliny");
+    _kod_gleby = text("kat_agro_gleby").left(2);
+    _kod_gleby.remove(QLatin1Char(' '));
+    for (const Check& check : kChecks) {
+      if (check.fails(f_, _kod_gleby)) {
+        r_.messages << check.message;
+        r_.stoppedAtCheck = true;
+        return;
+      }
+    }
+    crop();
+    manureToPreviousCrop();
+    previousCrop();
+    catchCrop();
+    naturalFertilisers();
+    soilNitrogen();
+    organicFertiliser();
+    doseCoefficients();
+    nitrogenDose();
+    nutrientDoses();
+    nitrogenBalance();
+    nutrientBalances();
+    fieldTotalsAndMaximum();
+    lime();
+    naturalLimits();
+    phosphorusSaturation();
+    r_.farmTotal = SumFarmMineralN(filter_.rok.isEmpty() ? text("rok") : filter_.rok, filter_.pole);
+    if (NaturalNitrogenExceeded(text("pobr_natb_n")).value_or(false))
+      r_.messages << S("Przekroczenie dawki 170 kg N/ha w nawozach naturalnych.\n\rZmniejsz dawkę nawozu naturalnego!");
+  }
+
+ private:
+  QString text(const char* column) const { return f_.text(QString::fromLatin1(column)); }
+  QString text(const QString& column) const { return f_.text(column); }
+  double number(const char* column) const { return f_.number(QString::fromLatin1(column)); }
+  double number(const QString& column) const { return f_.number(column); }
+  bool isLegume() const { return InTable(kLegumeFlags, _bobowate); }
+  void trace(const QString& line) { r_.trace << line; }
+
+  // Puts the row into edit, sets the group's columns and saves the row.
+  void save(std::initializer_list<std::pair<const char*, QVariant>> group) {
+    for (const auto& [column, value] : group) f_.setValue(QString::fromLatin1(column), value);
+    f_.post();
+  }
+
+  // Crop uptake and limits from the crop table.
+  void crop() {
+    const Lookup c(QStringLiteral("Select bobowate, n_produkt, p2o5_produkt, k2o_produkt, mgo_produkt,\n"
+                                  "n_glowny, p2o5_glowny, k2o_glowny, mgo_glowny,rownowaznik,\n"
+                                  "wiazanie_symbiot, maks_azot_min, maks_azot_nat,\n"
+                                  "n_dawka1, n_dawka2, n_dawka3, grupa_roslin\n"
+                                  "FROM vesk_pobr_jedn_ravelta2\n"
+                                  "WHERE gatunek_rosliny=?\nORDER BY Id"),
+                   {_gatunek});
+    const double y = number("prog_plon");
+    _pobranie_N = y * c.number(1);
+    _pobranie_p2o5 = y * c.number(2);
+    _pobranie_k2o = y * c.number(3);
+    _pobranie_mgo = y * c.number(4);
+    if (text("przyoranie") == QLatin1String("False")) {
+      _pobranieb_N = _pobranie_N;
+      _pobranieb_p2o5 = _pobranie_p2o5;
+      _pobranieb_k2o = _pobranie_k2o;
+      _pobranieb_mgo = _pobranie_mgo;
+    } else {
+      _pobranieb_N = y * c.number(5);
+      _pobranieb_p2o5 = y * c.number(6);
+      _pobranieb_k2o = y * c.number(7);
+      _pobranieb_mgo = y * c.number(8);
+    }
+    _rownowaznik = c.number(9);
+    _wiazanie_symbiot = c.number(10);
+    _maks_azot_min = c.number(11);
+    _n_dawka1 = c.number(13);
+    _n_dawka2 = c.number(14);
+    _n_dawka3 = c.number(15);
+    _bobowate = c.text(0);
+    _grupa_roslin = c.text(16);
+    r_.cropGroup = _grupa_roslin;
+    _maks_azot_min *= FromTable(kSoilReduction, _kod_gleby, 1.0);
+
+    r_.trace.clear();
+    trace(S("KROK I: Pobrania rośliny: ") + _gatunek);
+    trace(S("- azot (plon x wspolcz.): ") + N(_pobranie_N));
+    trace(S("Maks. dawka azot mineralny: ") + N(_maks_azot_min));
+    trace(S("- p2o5/bilans (plon x wspolcz.): ") + N(_pobranie_p2o5) + "/" + N(_pobranieb_p2o5) + " ");
+    trace(S("- k2o/bilans (plon x wspolcz.): ") + N(_pobranie_k2o) + "/" + N(_pobranieb_k2o) + " ");
+    trace(S("- mgo/bilans (plon x wspolcz.): ") + N(_pobranie_mgo) + "/" + N(_pobranieb_mgo) + " ");
+  }
+
+  void manureToPreviousCrop() {
+    _pobr_obornik_przedplon = text("obornik_przedplon") != QLatin1String("False") ? number("dawka_n_przedplon") * 0.15 : 0;
+    trace(S("KROK II: Obornik przedplon azot: ") + N(_pobr_obornik_przedplon));
+  }
+
+  void previousCrop() {
+    const QString przedplon = text("gatunek_przedplon");
+    if (!przedplon.isEmpty()) {
+      const Lookup p(QStringLiteral("Select n_po_bobowate,p2o5_uboczny,k2o_uboczny,mgo_uboczny FROM vesk_pobr_jedn_ravelta2\n"
+                                    "WHERE gatunek_rosliny=?\nORDER BY Id"),
+                     {przedplon});
+      if (text("produkt_uboczny") != QLatin1String("False")) {
+        const double plon = number("plon_przedplon");
+        _pobr_bobo = p.number(0);
+        _pobr_przedplon_p2o5 = plon * p.number(1) * 0.4;
+        _pobr_przedplon_k2o = plon * p.number(2) * 0.6;
+        _pobr_przedplon_mgo = plon * p.number(3) * 0.3;
+      }
+    }
+    trace(S("KROK IV: Przedplon: ") + przedplon);
+    trace(S("- azot: ") + N(_pobr_bobo));
+    trace(S("- fosfor : ") + N(_pobr_przedplon_p2o5));
+    trace(S("- potas : ") + N(_pobr_przedplon_k2o));
+    trace(S("- magnez : ") + N(_pobr_przedplon_mgo));
+  }
+
+  void catchCrop() {
+    const QString miedzyplon = text("gatunek_miedzyplon");
+    if (!miedzyplon.isEmpty()) {
+      const Lookup m(QStringLiteral("Select n_po_bobowate FROM vesk_pobr_jedn_ravelta2\nWHERE gatunek_rosliny=?\nORDER BY Id"),
+                     {miedzyplon});
+      _pobr_miedzyplon = m.number(0);
+    }
+    const QString przedplon = text("gatunek_przedplon");
+    if (InTable(kRootPreviousCrops, przedplon)) {
+      _pobr_miedzyplon = 25;
+      trace(S("KROK V: Pobranie MIĘDZYPLON: ") + S("!!! gat. z przedplonu - ") + przedplon);
+    } else {
+      trace(S("KROK V: Pobranie MIĘDZYPLON: ") + miedzyplon);
+    }
+    trace(S("- azot: ") + N(_pobr_miedzyplon));
+  }
+
+  // One natural fertiliser: `prefix` is "nawoz_nat1_" or "nawoz_nat2_".
+  NaturalSupply naturalFertiliser(const QString& prefix) {
+    auto col = [&](const char* name) { return prefix + QString::fromLatin1(name); };
+    NaturalSupply s;
+    const QString system = text(col("system"));
+    const QString zwierze = text(col("zwierze"));
+    const bool mixed = zwierze == QLatin1String("Mieszane") || zwierze == QLatin1String("mieszane");
+    const QString grupa = mixed ? QStringLiteral("Mieszane / Mieszane") : zwierze;
+    const Lookup t(QStringLiteral("Select zawartosc, jesien, wiosna, p2o5, k2o, mgo FROM vesk_prod_nawoz_natural\n"
+                                  "WHERE (system_rodzaj=?)\nAND (grupa_zwierze=?)\nORDER BY Id"),
+                   {system, grupa});
+    s.zawartosc = t.number(0);
+
+    // Contents the farmer left empty come from the table; what was entered stays.
+    if (!mixed && !InTable(kPurchasedNaturals, system) && t.found()) {
+      const std::pair<const char*, int> contents[] = {{"azot", 0}, {"fosfor", 3}, {"potas", 4}, {"magnez", 5}};
+      bool filled = false;
+      for (const auto& [name, index] : contents) {
+        if (!text(col(name)).isEmpty()) continue;
+        f_.setValue(col(name), t.number(index) / _dzielnik);
+        filled = true;
+      }
+      if (filled) f_.post();
+    }
+
+    s.termin = text(col("termin")) == S("jesień") ? t.number(1) : t.number(2);
+    const double dawka = number(col("dawka"));
+    auto applied = [&](const char* content, int tableIndex) {
+      return text(col(content)).isEmpty() ? dawka * t.number(tableIndex) : dawka * number(col(content)) * _mnoznik;
+    };
+    s.natb = applied("azot", 0);
+    s.nat = s.termin * s.natb;
+    const double wsp_p2o5 = system.left(7) == QLatin1String("Obornik") ? 0.4 : 0.7;
+    s.natb_p2o5 = applied("fosfor", 3);
+    s.natb_k2o = applied("potas", 4);
+    s.natb_mgo = applied("magnez", 5);
+    s.nat_p2o5 = s.natb_p2o5 * wsp_p2o5;
+    s.nat_k2o = s.natb_k2o * 0.8;
+    s.nat_mgo = s.natb_mgo * 0.4;
+    f_.setValue(col("azot_ha"), s.natb);
+    f_.setValue(col("fosfor_ha"), s.natb_p2o5);
+    f_.setValue(col("potaz_ha"), s.natb_k2o);
+    f_.setValue(col("magnez_ha"), s.natb_mgo);
+    f_.post();
+    return s;
+  }
+
+  void naturalFertilisers() {
+    _mnoznik = _dzielnik = ReadsAsTrue(text("procent")) ? 10 : 1;
+
+    const NaturalSupply n1 = naturalFertiliser(QStringLiteral("nawoz_nat1_"));
+    _prod_nat1 = n1.zawartosc;
+    _termin = n1.termin;
+    _pobranie_nat1b = n1.natb;
+    _pobranie_nat1 = n1.nat;
+    _pobranie_nat1b_p2o5 = n1.natb_p2o5;
+    _pobranie_nat1b_k2o = n1.natb_k2o;
+    _pobranie_nat1b_mgo = n1.natb_mgo;
+    _pobranie_nat1_p2o5 = n1.nat_p2o5;
+    _pobranie_nat1_k2o = n1.nat_k2o;
+    _pobranie_nat1_mgo = n1.nat_mgo;
+    trace(S("KROK VIa: Pobranie nawóz nat.1 "));
+    trace(S("System: ") + text("nawoz_nat1_system") + " - " + text("nawoz_nat1_zwierze"));
+    trace(S("- azot/bilans: ") + N(_pobranie_nat1) + "/" + N(_pobranie_nat1b));
+    trace(N(_termin) + " - " + N(_pobranie_nat1b));
+    trace(S("- fosfor/bilans: ") + N(_pobranie_nat1_p2o5) + "/" + N(_pobranie_nat1b_p2o5));
+    trace(S("- potas/bilans: ") + N(_pobranie_nat1_k2o) + "/" + N(_pobranie_nat1b_k2o));
+    trace(S("- magnez/bilans: ") + N(_pobranie_nat1_mgo) + "/" + N(_pobranie_nat1b_mgo));
+
+    const NaturalSupply n2 = naturalFertiliser(QStringLiteral("nawoz_nat2_"));
+    _termin = n2.termin;
+    _pobranie_nat2b = n2.natb;
+    _pobranie_nat2 = n2.nat;
+    _pobranie_nat2b_p2o5 = n2.natb_p2o5;
+    _pobranie_nat2b_k2o = n2.natb_k2o;
+    _pobranie_nat2b_mgo = n2.natb_mgo;
+    _pobranie_nat2_p2o5 = n2.nat_p2o5;
+    _pobranie_nat2_k2o = n2.nat_k2o;
+    _pobranie_nat2_mgo = n2.nat_mgo;
+    trace(S("KROK VIb: Pobranie nawóz nat.2 "));
+    trace(S("System: ") + text("nawoz_nat2_system") + " - " + text("nawoz_nat2_zwierze"));
+    trace(S("- azot/bilans: ") + N(_pobranie_nat2) + "/" + N(_pobranie_nat2b));
+    trace(S("- fosfor/bilans: ") + N(_pobranie_nat2_p2o5) + "/" + N(_pobranie_nat2b_p2o5));
+    trace(S("- potas/bilans: ") + N(_pobranie_nat2_k2o) + "/" + N(_pobranie_nat2b_k2o));
+    trace(S("- magnez/bilans: ") + N(_pobranie_nat2_mgo) + "/" + N(_pobranie_nat2b_mgo));
+  }
+
+  void soilNitrogen() {
+    const Lookup g(QStringLiteral("Select gleba_azot FROM vesk_azot_gleba\nWHERE kat_gleby=?\nORDER BY Id"), {_kod_gleby});
+    _gleba_azot = g.number(0) * _rownowaznik;
+    trace(S("KROK VII: Azot z gleby: ") + N(_gleba_azot));
+    trace(S("- azot z tab.: ") + g.text(0));
+    trace(S("- równoważnik: ") + N(_rownowaznik));
+    trace(S("- azot * równoważnik"));
+  }
+
+  void organicFertiliser() {
+    if (!text("nawoz_org_dawka").isEmpty()) {
+      const double dawka = number("nawoz_org_dawka");
+      auto amount = [&](const char* content) {
+        const double c = number(content);
+        return c > 0 ? dawka * 10 * c : 0.0;
+      };
+      _prod_orgb = amount("nawoz_org_azot");
+      _prod_orgb_fosfor = amount("nawoz_org_fosfor");
+      _prod_orgb_potas = amount("nawoz_org_potas");
+      _prod_orgb_magnez = amount("nawoz_org_magnez");
+    }
+    _naw_org_rown = FromTable(kOrganicEquivalence, text("nawoz_org"), kOrganicEquivalenceOther);
+    _prod_org = _naw_org_rown * _prod_orgb;
+    _prod_org_fosfor = 0.3 * _prod_orgb_fosfor;
+    _prod_org_potas = 0.5 * _prod_orgb_potas;
+    _prod_org_magnez = 0.3 * _prod_orgb_magnez;
+    save({{"nawoz_org_azot_ha", _prod_orgb},
+          {"nawoz_org_fosfor_ha", _prod_org_fosfor},
+          {"nawoz_org_potaz_ha", _prod_org_potas},
+          {"nawoz_org_magnez_ha", _prod_org_magnez}});
+    trace(S("KROK VIII: Naw. organiczny: "));
+    trace(S("- azot/bilans: ") + N(_prod_org) + "/" + N(_prod_orgb));
+    trace(S("- fosfor/bilans: ") + N(_prod_org_fosfor) + "/" + N(_prod_orgb_fosfor));
+    trace(S("- potas/bilans: ") + N(_prod_org_potas) + "/" + N(_prod_orgb_potas));
+    trace(S("- magnez/bilans: ") + N(_prod_org_magnez) + "/" + N(_prod_orgb_magnez));
+    trace(S("- równow. azot: ") + N(_naw_org_rown));
+  }
+
+  // Dose coefficients by the soil's content class.
+  void doseCoefficients() {
+    auto coefficient = [&](const char* pierwiastek, const char* classColumn) {
+      return Lookup(QStringLiteral("Select wspolczynnik FROM vesk_wspolczynniki_bilans\n"
+                                   "WHERE pierwiastek=?\nAND zasobnosc=?\nORDER BY Id"),
+                    {QString::fromLatin1(pierwiastek), text(classColumn)})
+          .number(0);
+    };
+    _wspolczynnik_p2o5 = coefficient("fosfor", "fosfor_zasob");
+    _wspolczynnik_k2o = coefficient("potas", "potas_zasob");
+    _wspolczynnik_mgo = coefficient("magnez", "magnez_zasob");
+    trace(S("Współczynniki fosfor/potas/magnez wg zasob. gleby: ") + N(_wspolczynnik_p2o5) + "/" + N(_wspolczynnik_k2o) +
+          "/" + N(_wspolczynnik_mgo));
+  }
+
+  void nitrogenDose() {
+    _oblicz = _pobranie_N - _pobr_bobo - _pobr_obornik_przedplon - _pobr_miedzyplon - _pobranie_nat1 - _pobranie_nat2 -
+              _gleba_azot - _prod_org;
+    trace(S("KROK IX: Obliczenia azot: ") + N(_oblicz));
+
+    bool grassland = false;
+    for (const char* word : kGrasslandWords) grassland = grassland || _gatunek.contains(S(word));
+    const double factor = grassland ? kGrasslandUtilisation : kArableUtilisation;
+    _oblicz = Round(100 * _oblicz / factor) / 100;
+    trace(S("KROK X: Obliczenia azot dawka N: ") + N(_oblicz));
+    trace(S("roślina / współczynnik: ") + _gatunek + (grassland ? QStringLiteral(" / 0.8") : QStringLiteral(" / 0.7")));
+    _oblicz_dawkaN = _oblicz;
+
+    if (_oblicz <= kSingleDoseLimit) {
+      _n_dawka1 = 1;
+      _n_dawka2 = _n_dawka3 = 0;
+    }
+
+    save({{"wiazanie_symbiot", _wiazanie_symbiot},
+          {"pobr_n", _pobranie_N},
+          {"pobr_p2o5", _pobranie_p2o5},
+          {"pobr_k2o", _pobranie_k2o},
+          {"pobr_mgo", _pobranie_mgo},
+          {"pobrb_n", R2(_pobranieb_N)},
+          {"pobrb_p2o5", R2(_pobranieb_p2o5)},
+          {"pobrb_k2o", R2(_pobranieb_k2o)},
+          {"pobrb_mgo", R2(_pobranieb_mgo)}});
+
+    _oblicz = Round(_oblicz);
+    if (_oblicz < 0) _oblicz = 0;
+    if (isLegume()) _oblicz = _maks_azot_min;
+
+    // A dose the farmer entered is kept when it does not exceed the computed one.
+    if (text("dane_wprow") == QLatin1String("True")) {
+      const double entered = number("nawoz_oblicz_dawka");
+      if (entered <= _oblicz)
+        _oblicz = entered;
+      else
+        r_.messages << S("Nie można wprowadzić dawki azotu większej niż obliczona.");
+    }
+
+    save({{"nawoz_oblicz_dawka", _oblicz},
+          {"nawoz_oblicz_dawka1", Round(_oblicz * _n_dawka1)},
+          {"nawoz_oblicz_dawka2", Round(_oblicz * _n_dawka2)},
+          {"nawoz_oblicz_dawka3", Round(_oblicz * _n_dawka3)}});
+  }
+
+  // P2O5, K2O, MgO and sulphur doses, their limits and the farmer's own doses.
+  void nutrientDoses() {
+    _oblicz_dawka_p2o5 = Round((_pobranie_p2o5 - _pobranie_nat1_p2o5 - _pobranie_nat2_p2o5 - _prod_org_fosfor -
+                                _pobr_przedplon_p2o5) *
+                               _wspolczynnik_p2o5);
+    _oblicz_dawka_k2o = Round(
+        (_pobranie_k2o - _pobranie_nat1_k2o - _pobranie_nat2_k2o - _prod_org_potas - _pobr_przedplon_k2o) * _wspolczynnik_k2o);
+    _oblicz_dawka_mgo = Round(1.66 * _wspolczynnik_mgo *
+                              (_pobranie_mgo - _pobranie_nat1_mgo - _pobranie_nat2_mgo - _prod_org_magnez - _pobr_przedplon_mgo));
+    trace(S("_pobranie_p2o5 ") + N(_pobranie_p2o5));
+    trace(S("_pobranie_nat1_p2o5 ") + N(_pobranie_nat1_p2o5));
+    trace(S("_pobranie_nat2_p2o5 ") + N(_pobranie_nat2_p2o5));
+    trace(S("_prod_org_fosfor ") + N(_prod_org_fosfor));
+    trace(S("_pobr_przedplon_p2o5 ") + N(_pobr_przedplon_p2o5));
+
+    const QString siarka_zasob = text("siarka_zasob");
+    _dawka_S = Lookup(QStringLiteral("Select dawka FROM vesk_dawki_siarki\nWHERE grupa_roslin=?\nAND zawartosc=?\nORDER BY Id"),
+                      {_grupa_roslin, siarka_zasob})
+                   .text(0);
+    trace(S("Siarka (grupa roślin/zasobność/dawka: ") + _grupa_roslin + "/" + siarka_zasob + "/" + _dawka_S);
+    _oblicz_dawka_so4 = TextToReal(_dawka_S, false).value_or(0.0);
+
+    for (double* dose : {&_oblicz_dawka_p2o5, &_oblicz_dawka_k2o, &_oblicz_dawka_mgo, &_oblicz_dawka_so4})
+      if (*dose < 0) *dose = 0;
+    if (_oblicz_dawka_k2o > kK2OMax) _oblicz_dawka_k2o = kK2OMax;
+    trace(S("_oblicz_dawka_p2o5 ") + N(_oblicz_dawka_p2o5));
+    trace(S("_oblicz_dawka_k2o ") + N(_oblicz_dawka_k2o));
+    trace(S("_oblicz_dawka_mgo ") + N(_oblicz_dawka_mgo));
+    trace(S("_oblicz_dawka_so4 ") + N(_oblicz_dawka_so4));
+
+    const bool entered = text("dane_wprow") == QLatin1String("True");
+    if (!entered)
+      save({{"oblicz_dawka_p2o5", _oblicz_dawka_p2o5},
+            {"oblicz_dawka_k20", _oblicz_dawka_k2o},
+            {"oblicz_dawka_mgo", _oblicz_dawka_mgo},
+            {"oblicz_dawka_so4", _oblicz_dawka_so4}});
+    // The farmer's doses obey the same limits.
+    for (const DoseCorrection& c : kDoseCorrections) {
+      const double saved = number(c.column);
+      if (c.upper ? saved > c.limit : saved < c.limit) save({{c.column, c.limit}});
+    }
+    if (entered) {
+      _oblicz = number("nawoz_oblicz_dawka");
+      _oblicz_dawka_p2o5 = number("oblicz_dawka_p2o5");
+      _oblicz_dawka_k2o = number("oblicz_dawka_k20");
+      _oblicz_dawka_mgo = number("oblicz_dawka_mgo");
+      _oblicz_dawka_so4 = number("oblicz_dawka_so4");
+    }
+  }
+
+  void nitrogenBalance() {
+    save({{"pobr_natb_n", _pobranie_nat1b + _pobranie_nat2b},
+          {"pobr_natb_p2o5", _pobranie_nat1b_p2o5 + _pobranie_nat2b_p2o5},
+          {"pobr_natb_k2o", _pobranie_nat1b_k2o + _pobranie_nat2b_k2o},
+          {"pobr_natb_mgo", _pobranie_nat1b_mgo + _pobranie_nat2b_mgo},
+          {"prod_orgb_fosfor", _prod_orgb_fosfor},
+          {"prod_orgb_potas", _prod_orgb_potas},
+          {"prod_orgb_magnez", _prod_orgb_magnez},
+          {"bilans_azot",
+           R2(_oblicz + _wiazanie_symbiot + _pobranie_nat1b + _pobranie_nat2b + _prod_orgb - _pobranieb_N)}});
+  }
+
+  // Balances use the applied totals, not the available parts.
+  void nutrientBalances() {
+    double _q = _oblicz_dawka_p2o5 + _pobranie_nat1b_p2o5 + _pobranie_nat2b_p2o5 + _prod_orgb_fosfor - _pobranieb_p2o5;
+    double _b = FromTable(kPhosphorusSlopes, text("fosfor_zasob"), kPhosphorusSlopeOther);
+    save({{"bilans_fosfor", R2(_q)}, {"przyrost_fosfor", R2(_b * _q)}});
+
+    _q = _oblicz_dawka_k2o + _pobranie_nat1b_k2o + _pobranie_nat2b_k2o + _prod_orgb_potas - _pobranieb_k2o;
+    _b = FromTable(kPotassiumSlopes, _kod_gleby, kPotassiumSlopeOther);
+    save({{"bilans_potas", R2(_q)}, {"przyrost_potas", R2(_b * _q)}});
+
+    _q = _oblicz_dawka_mgo + _pobranie_nat1b_mgo + _pobranie_nat2b_mgo + _prod_orgb_magnez - _pobranieb_mgo;
+    save({{"bilans_magnez", R2(_q)}, {"przyrost_magnez", R2(_q * kMagnesiumSlope)}});
+  }
+
+  void fieldTotalsAndMaximum() {
+    const double area = number("powierz_uprawy");
+    save({{"nawoz_oblicz_pow", R2(area * _oblicz)}});
+
+    // The maximum counts fertilisers and soil, not what the previous crops left.
+    _oblicz = Round(R2(_maks_azot_min - _pobranie_nat1 - _pobranie_nat2 - _gleba_azot - _prod_org));
+    if (_oblicz < 0) _oblicz = 0;
+    if (isLegume()) _oblicz = _maks_azot_min;
+    save({{"nawoz_oblicz_dawka_m", _oblicz}});
+    trace(S("============================"));
+    trace(S("Maksymalna dawka azotu: ") + N(_oblicz));
+    trace(S("_maks_azot_min-_pobranie_nat1-_pobranie_nat2-_gleba_azot-_prod_org:"));
+    trace(QStringList{N(_maks_azot_min), N(_pobranie_nat1), N(_pobranie_nat2), N(_gleba_azot), N(_prod_org)}.join('-'));
+    trace(S("============================"));
+    const double pow_m = area * _oblicz;
+    save({{"nawoz_oblicz_pow_m", pow_m}});
+    trace(S("Maksymalna dawka azotu x pow.: ") + N(pow_m));
+  }
+
+  // pH and soil codes are compared as texts, character by character.
+  void lime() {
+    QString ph = text("odczyn");
+    ph.replace(QLatin1Char(','), QLatin1Char('.'));
+    const QString code = _kod_gleby;
+    if (code <= QLatin1String("4") || code >= QLatin1String("9")) {
+      const QString key = FromTable(kLimeArableKeys, code, code);
+      const QString lowest = FromTable(kLimeArableLowestPh, key, QString());
+      if (!lowest.isEmpty() && ph < lowest) ph = lowest;
+      const Lookup l(QStringLiteral("Select dawka, dawka1, dawka2 FROM vesk_dawka_wapna_go\nWHERE kat_gleby=?\nAND ph=?\nORDER BY Id"),
+                     {key, ph});
+      save({{"oblicz_dawka_cao", l.number(0)}, {"oblicz_dawka1_cao", l.number(1)}, {"oblicz_dawka2_cao", l.number(2)}});
+    } else if (!text("corg").isEmpty()) {
+      if (ph < QLatin1String(kLimeOrganicLowestPh)) ph = QLatin1String(kLimeOrganicLowestPh);
+      const QString carbon = FromTable(kLimeOrganicCarbonClass, code, QString());
+      const Lookup l(QStringLiteral("Select cao FROM vesk_dawka_wapna_tuz\nWHERE ph=?\nAND c=?\nORDER BY Id"), {ph, carbon});
+      save({{"oblicz_dawka_cao", l.number(0)}, {"oblicz_dawka1_cao", QVariant()}, {"oblicz_dawka2_cao", QVariant()}});
+    }
+  }
+
+  // The 170 kg N/ha limit of natural fertilisers and the dose of fertiliser I that keeps it.
+  void naturalLimits() {
+    const double natural = _pobranie_nat1b + _pobranie_nat2b;
+    if (natural > kNaturalNLimit) {
+      QString line = S("Zmniejsz dawkę nawozu !!!  Przekroczenie>170 - nawóz naturalny 1+2 ") + N(natural) + S(" N kg/ha/rok ");
+      if (!text("nawoz_nat1_dawka").isEmpty() && text("nawoz_nat2_dawka").isEmpty())
+        line += S("(maks. dawka: ") + N(R2(number("nawoz_nat1_dawka") * kNaturalNLimit / _pobranie_nat1b)) + ")";
+      trace(line);
+    }
+
+    const bool entered = !text("nawoz_nat1_azot").isEmpty();
+    const double perTonne = entered ? number("nawoz_nat1_azot") * _mnoznik : _prod_nat1;
+    if (perTonne != 0) _dopuszczalna = (kNaturalNLimit - _pobranie_nat2b) / perTonne;
+    r_.allowedDose = R2(_dopuszczalna);
+
+    if (_oblicz_dawkaN < 0 && natural <= kNaturalNLimit && (natural > 0 || _prod_org > 0))
+      trace(S("Proszę zmniejszyć dawki nawozów naturalnych lub organicznych."));
+    r_.hideWarningLabel = natural + _prod_org == 0;
+  }
+
+  void phosphorusSaturation() {
+    const double alFe = number("glin") / 26.98 + number("zelazo") / 55.85;
+    if (ReadsAsTrue(text("mehlich")) && alFe != 0)
+      save({{"psaturation", Round(10000 * (number("fosfor") / 30.97) / alFe) / 100}});
+    else
+      save({{"psaturation", QVariant()}});
+    trace(text("psaturation"));
+  }
+
+  Dataset& f_;
+  FieldPlanResult& r_;
+  const FarmTotalFilter& filter_;
+
+  QString _gatunek, _kod_gleby, _bobowate, _grupa_roslin, _dawka_S;
+  double _pobranie_N = 0, _pobranieb_N = 0;
+  double _pobranie_p2o5 = 0, _pobranie_k2o = 0, _pobranie_mgo = 0;
+  double _pobranieb_p2o5 = 0, _pobranieb_k2o = 0, _pobranieb_mgo = 0;
+  double _maks_azot_min = 0, _rownowaznik = 0, _wiazanie_symbiot = 0;
+  double _n_dawka1 = 0, _n_dawka2 = 0, _n_dawka3 = 0;
+  double _pobr_obornik_przedplon = 0, _pobr_bobo = 0;
+  double _pobr_przedplon_p2o5 = 0, _pobr_przedplon_k2o = 0, _pobr_przedplon_mgo = 0;
+  double _pobr_miedzyplon = 0;
+  double _mnoznik = 0, _dzielnik = 0;
+  double _prod_nat1 = 0, _termin = 0;
+  double _pobranie_nat1b = 0, _pobranie_nat2b = 0, _pobranie_nat1 = 0, _pobranie_nat2 = 0;
+  double _pobranie_nat1b_p2o5 = 0, _pobranie_nat1b_k2o = 0, _pobranie_nat1b_mgo = 0;
+  double _pobranie_nat2b_p2o5 = 0, _pobranie_nat2b_k2o = 0, _pobranie_nat2b_mgo = 0;
+  double _pobranie_nat1_p2o5 = 0, _pobranie_nat1_k2o = 0, _pobranie_nat1_mgo = 0;
+  double _pobranie_nat2_p2o5 = 0, _pobranie_nat2_k2o = 0, _pobranie_nat2_mgo = 0;
+  double _prod_orgb = 0, _prod_orgb_fosfor = 0, _prod_orgb_potas = 0, _prod_orgb_magnez = 0;
+  double _naw_org_rown = 0, _prod_org = 0, _prod_org_fosfor = 0, _prod_org_potas = 0, _prod_org_magnez = 0;
+  double _gleba_azot = 0, _oblicz = 0, _oblicz_dawkaN = 0, _dopuszczalna = 0;
+  double _wspolczynnik_p2o5 = 0, _wspolczynnik_k2o = 0, _wspolczynnik_mgo = 0;
+  double _oblicz_dawka_p2o5 = 0, _oblicz_dawka_k2o = 0, _oblicz_dawka_mgo = 0, _oblicz_dawka_so4 = 0;
+};
+
+}  // namespace
+
+QString FieldPlanResult::allowedDoseText() const { return RealToText(allowedDose); }
+
+FieldPlanResult CalculateFieldPlan(Dataset& fields, const FarmTotalFilter& filter) {
+  FieldPlanResult result;
+  if (fields.isEmpty() || fields.currentRow() < 0) return result;
+  result.ran = true;
+  if (fields.isEditing()) fields.tryPost();
+  try {
+    Transaction transaction;
+    PlanRun(fields, result, filter).run();
+    transaction.commit();
+  } catch (const DbError& e) {
+    // Rolled back: the rows in memory must show the database as it is again.
+    result.error = e.message();
+    try {
+      fields.refresh();
+    } catch (const DbError&) {
+    }
+  }
+  return result;
+}
+
+QString SumFarmMineralN(const QString& rok, const QString& pole) {
+  QString sql = QStringLiteral("Select sum(nawoz_oblicz_dawka) a, sum(nawoz_oblicz_pow) b\nFROM vesk_plan_nawoz_azot\nWHERE Rok=?");
+  QVariantList values{rok};
+  if (!pole.isEmpty()) {
+    sql += QStringLiteral("\nAND nr_pola=?");
+    values << pole;
+  }
+  QSqlQuery q = Exec(sql, values);
+  return q.next() ? Dataset::ValueToText(q.value(1)) : QString();
+}
+
+std::optional<bool> NaturalNitrogenExceeded(const QString& pobrNatbN) {
+  const std::optional<double> v = TextToReal(pobrNatbN, false);
+  if (!v) return std::nullopt;
+  return *v > kNaturalNLimit;
+}
+
+}  // namespace ravelta

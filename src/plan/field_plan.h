@@ -1,0 +1,56 @@
+#pragma once
+// The field plan: nitrogen dose and its split, maximum nitrogen dose, P2O5, K2O, MgO, S and
+// lime doses, balances, soil-test changes and phosphorus saturation of one field, computed
+// on the current row of the field list and saved into it group by group.
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace ravelta {
+
+class Dataset;
+
+// What the farm total adds up: the year of the "Rok:" list and the text of the "Pole:"
+// filter of the farm-and-field screen. An empty year means the year of the field itself.
+struct FarmTotalFilter {
+  QString rok;
+  QString pole;
+};
+
+// What one run hands back to the screen that started it. The core shows nothing: the screen
+// shows the messages (in order), the trace and the display values.
+struct FieldPlanResult {
+  bool ran = false;             // false: the field list had no row, nothing happened
+  bool stoppedAtCheck = false;  // a check ended the run; its message is in `messages`
+  QString error;                // a statement failed: the whole run was rolled back
+  QStringList trace;            // the calculation trace, line by line
+  QStringList messages;         // message boxes, in the order they are shown
+
+  // Display values. They change the screens only when the run went through (completed());
+  // after a stopped run the screens keep what they showed.
+  QString cropGroup;              // `grupa_roslin` of the crop, for "Gatunek rośliny / grupa"
+  double allowedDose = 0;         // "Dopuszczalna" dose of natural fertiliser I, t(m3)/ha
+  bool hideWarningLabel = false;  // hide "Proszę zmniejszyć dawki nawozów naturalnych "
+  QString farmTotal;              // SumFarmMineralN: the farm-total field's text
+
+  bool completed() const { return ran && !stoppedAtCheck && error.isEmpty(); }
+  QString allowedDoseText() const;
+};
+
+// Classifies the soil of the current field row, then computes and saves its whole plan in
+// one transaction. A check that stops the run keeps the classification; a failing statement
+// rolls the whole run back, rereads the list and is reported in `error`. A pending edit of
+// the row is posted before the run (its failure ignored), so a rollback never takes it back.
+FieldPlanResult CalculateFieldPlan(Dataset& fields, const FarmTotalFilter& filter = {});
+
+// The mineral nitrogen of every field of the year (and of the "Pole:" number when given),
+// whichever farm it belongs to, as the farm-total field shows it; empty when no field has a
+// computed value.
+QString SumFarmMineralN(const QString& rok, const QString& pole = QString());
+
+// The natural-N indicator: the shown `pobr_natb_n` text read as a number. True (red) above
+// 170 kg N/ha, false (black) at or below; nothing when the text is not a number (the colour
+// stays as it is).
+std::optional<bool> NaturalNitrogenExceeded(const QString& pobrNatbN);
+
+}  // namespace ravelta
