@@ -4,6 +4,7 @@
 #include <QMap>
 
 #include "app/app_state.h"
+#include "app/refresh_command.h"
 #include "app/session.h"
 #include "livestock/herd.h"
 #include "plan/recalc_command.h"
@@ -73,6 +74,7 @@ const QMap<QString, Command>& Commands() {
       {QStringLiteral("create-db"), CreateDb},
       {QStringLiteral("herd"), RunHerdCommand},
       {QStringLiteral("recalc"), RunRecalcCommand},
+      {QStringLiteral("refresh"), RunRefreshCommand},
       {QStringLiteral("--version"), Version},
   };
   return commands;
