@@ -1,0 +1,407 @@
+#include "reports/report.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLoggingCategory>
+#include <QSet>
+#include <algorithm>
+
+#include "reports/report_expression.h"
+#include "reports/report_painter.h"
+#include "store/numbers.h"
+
+namespace ravelta {
+
+Q_LOGGING_CATEGORY(lcReports, "ravelta.reports")
+
+QStringList ReportPage::texts() const {
+  QVector<const ReportItem*> sorted;
+  sorted.reserve(items.size());
+  for (const ReportItem& item : items) sorted.append(&item);
+  std::stable_sort(sorted.begin(), sorted.end(), [](const ReportItem* a, const ReportItem* b) {
+    if (!qFuzzyCompare(a->rect.top() + 1, b->rect.top() + 1)) return a->rect.top() < b->rect.top();
+    return a->rect.left() < b->rect.left();
+  });
+  QStringList out;
+  for (const ReportItem* item : sorted) out << item->text;
+  return out;
+}
+
+namespace {
+
+// A template text with its expressions read once at load.
+struct CompiledText {
+  const TemplateText* source = nullptr;
+  QVector<QVector<TextPart>> runs;  // parts of each run of source->runs
+  bool constant = true;             // nothing to evaluate
+  bool shifted = false;             // has raised or lowered runs
+  QString constantText;
+};
+
+struct Placed {
+  int band;
+  int row;  // data bands: the dataset row; otherwise -1
+  double y;
+};
+
+}  // namespace
+
+struct Report::Private {
+  ReportTemplate tmpl;
+  bool loaded = false;
+  QString path;
+  QString label;  // the template's file name in messages
+  QVector<QVector<CompiledText>> compiled;  // per band, per text
+  QStringList loadProblems;
+
+  QHash<QString, std::shared_ptr<const ReportDataset>> datasets;  // key: lower-case name
+  VariableCallback callback;
+  DialogService* dialogs = nullptr;
+  QDate date;       // set by setDate
+  QDate printDate;  // what [Date] prints in this run
+
+  QVector<ReportPage> pages;
+  QStringList problems;
+  QSet<QString> problemSet;
+  mutable QHash<QString, std::optional<QString>> variableCache;
+
+  void report(const QString& message) {
+    if (problemSet.contains(message)) return;
+    problemSet.insert(message);
+    problems << message;
+    qCWarning(lcReports, "%s", qUtf8Printable(message));
+  }
+
+  QString where(const TemplateText& text) const { return QStringLiteral("%1, wiersz %2").arg(label).arg(text.line); }
+
+  const ReportDataset* dataset(const QString& name) const {
+    const auto it = datasets.constFind(name.toLower());
+    return it == datasets.constEnd() ? nullptr : it->get();
+  }
+
+  int bandByName(const QString& name) const {
+    for (int i = 0; i < tmpl.bands.size(); ++i)
+      if (tmpl.bands[i].kind == BandKind::Data && tmpl.bands[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+  }
+
+  void compile();
+  QVector<QVector<Placed>> paginate();
+  ReportItem fill(const CompiledText& text, const ExpressionScope& scope, QPointF origin);
+};
+
+void Report::Private::compile() {
+  compiled.clear();
+  for (const TemplateBand& band : tmpl.bands) {
+    QVector<CompiledText> texts;
+    for (const TemplateText& t : band.texts) {
+      CompiledText c;
+      c.source = &t;
+      for (const TextRun& run : t.runs) {
+        if (run.shift != TextRun::Normal) c.shifted = true;
+        QVector<TextPart> parts;
+        if (t.expressions) parts = CompileText(run.text);
+        else parts.append(TextPart{run.text, nullptr, QString(), QString()});
+        for (const TextPart& p : parts)
+          if (p.expr || !p.error.isEmpty()) c.constant = false;
+        c.runs.append(parts);
+        c.constantText += run.text;
+      }
+      texts.append(c);
+    }
+    compiled.append(texts);
+  }
+}
+
+namespace {
+
+// Names an expression meets while a band is being filled.
+class BandScope : public ExpressionScope {
+ public:
+  BandScope(const Report::Private* d, const Report::VariableCallback& callback, int page, int totalPages,
+            QString rowDataset, int row)
+      : d_(d), callback_(callback), page_(page), total_(totalPages), rowDataset_(std::move(rowDataset)), row_(row) {}
+
+  bool column(const QString& dataset, const QString& column, QString* value, QString* error) const override {
+    const ReportDataset* ds = d_->dataset(dataset);
+    if (!ds) {
+      *error = QStringLiteral("nieznany zbiór danych „%1”").arg(dataset);
+      return false;
+    }
+    if (!ds->hasColumn(column)) {
+      *error = QStringLiteral("zbiór danych „%1” nie ma kolumny „%2”").arg(dataset, column);
+      return false;
+    }
+    const int row = dataset.compare(rowDataset_, Qt::CaseInsensitive) == 0 ? row_ : ds->currentRow();
+    *value = row >= 0 ? ds->value(row, column) : QString();
+    return true;
+  }
+
+  bool variable(const QString& name, QString* value, QString* error) const override {
+    auto it = d_->variableCache.find(name);
+    if (it == d_->variableCache.end()) {
+      std::optional<QString> answer;
+      QString v;
+      if (callback_ && callback_(name, v)) answer = v;
+      else if (d_->tmpl.variables.contains(name)) answer = d_->tmpl.variables.value(name);
+      it = d_->variableCache.insert(name, answer);
+    }
+    if (!it.value()) {
+      *error = QStringLiteral("nieznana zmienna „%1”").arg(name);
+      return false;
+    }
+    *value = *it.value();
+    return true;
+  }
+
+  bool sum(const ExprNode& inner, const QString& band, double* total, QString* error) const override {
+    const int b = d_->bandByName(band);
+    if (b < 0) {
+      *error = QStringLiteral("nieznane pasmo danych „%1”").arg(band);
+      return false;
+    }
+    const QString& name = d_->tmpl.bands[b].dataset;
+    const ReportDataset* ds = d_->dataset(name);
+    *total = 0;
+    const int rows = ds ? ds->rowCount() : 0;  // an unbound dataset is reported by its band
+    for (int r = 0; r < rows; ++r) {
+      BandScope rowScope(d_, callback_, page_, total_, name, r);
+      QString v;
+      if (!Evaluate(inner, rowScope, &v, error)) return false;
+      *total += TextToRealOr0(v);
+    }
+    return true;
+  }
+
+  int page() const override { return page_; }
+  int totalPages() const override { return total_; }
+  QString date() const override { return d_->printDate.toString(QStringLiteral("yyyy-MM-dd")); }
+
+ private:
+  const Report::Private* d_;
+  const Report::VariableCallback& callback_;
+  int page_, total_;
+  QString rowDataset_;
+  int row_;
+};
+
+}  // namespace
+
+// First pass: which band goes where. Band heights are fixed, so the page count is known
+// before any text is filled in.
+QVector<QVector<Placed>> Report::Private::paginate() {
+  const QVector<TemplateBand>& bands = tmpl.bands;
+  double footerHeight = 0;
+  for (const TemplateBand& b : bands)
+    if (b.kind == BandKind::PageFooter) footerHeight += b.height;
+  const double top = tmpl.margins.top();
+  const double bottom = tmpl.pageSize.height() - tmpl.margins.bottom() - footerHeight;
+
+  QVector<QVector<Placed>> layout;
+  double y = top;
+  bool pageHasBody = false;  // something besides the repeated column header
+  auto placeHeaders = [&] {
+    for (int i = 0; i < bands.size(); ++i)
+      if (bands[i].kind == BandKind::ColumnHeader) {
+        layout.last().append(Placed{i, -1, y});
+        y += bands[i].height;
+      }
+  };
+  auto newPage = [&] {
+    layout.append(QVector<Placed>());
+    y = top;
+    pageHasBody = false;
+    placeHeaders();
+  };
+  // A band that does not fit goes to the next page, unless the page has nothing else on it
+  // (a band taller than a page is printed rather than looping forever).
+  auto place = [&](int band, int row) {
+    if (y + bands[band].height > bottom + 1e-9 && pageHasBody) newPage();
+    layout.last().append(Placed{band, row, y});
+    y += bands[band].height;
+    pageHasBody = true;
+  };
+
+  layout.append(QVector<Placed>());
+  for (int i = 0; i < bands.size(); ++i)
+    if (bands[i].kind == BandKind::Title) place(i, -1);
+  placeHeaders();
+  for (int i = 0; i < bands.size(); ++i) {
+    if (bands[i].kind != BandKind::Data) continue;
+    const ReportDataset* ds = dataset(bands[i].dataset);
+    if (!ds) {
+      report(QStringLiteral("%1: zbiór danych „%2” pasma %3 nie jest podłączony")
+                 .arg(label, bands[i].dataset,
+                      bands[i].name.isEmpty() ? QStringLiteral("danych") : bands[i].name));
+      continue;
+    }
+    const int rows = ds->rowCount();
+    for (int r = 0; r < rows; ++r) place(i, r);
+  }
+  for (int i = 0; i < bands.size(); ++i)
+    if (bands[i].kind == BandKind::Summary) place(i, -1);
+  return layout;
+}
+
+ReportItem Report::Private::fill(const CompiledText& text, const ExpressionScope& scope, QPointF origin) {
+  const TemplateText& t = *text.source;
+  ReportItem item;
+  item.rect = t.rect.translated(origin);
+  item.style = t.style;
+  if (text.constant && !text.shifted) {
+    item.text = text.constantText;
+    return item;
+  }
+  for (int r = 0; r < text.runs.size(); ++r) {
+    QString out;
+    for (const TextPart& part : text.runs[r]) {
+      if (!part.error.isEmpty()) {
+        report(QStringLiteral("%1: błędne wyrażenie %2: %3").arg(where(t), part.source, part.error));
+        out += part.source;
+      } else if (!part.expr) {
+        out += part.literal;
+      } else {
+        QString value, error;
+        if (Evaluate(*part.expr, scope, &value, &error)) {
+          out += value;
+        } else {
+          report(QStringLiteral("%1: %2: %3").arg(where(t), part.source, error));
+          out += part.source;
+        }
+      }
+    }
+    item.text += out;
+    if (text.shifted) item.runs.append(TextRun{out, t.runs[r].shift});
+  }
+  return item;
+}
+
+Report::Report() : d(std::make_unique<Private>()) {}
+Report::~Report() = default;
+
+QString Report::FindTemplate(const QString& fileName) {
+  if (fileName.isEmpty()) return QString();
+  const QFileInfo given(fileName);
+  if (given.isAbsolute()) return given.isFile() ? given.absoluteFilePath() : QString();
+  QStringList folders{QDir::currentPath()};
+  if (QCoreApplication::instance()) folders << QCoreApplication::applicationDirPath() + QStringLiteral("/templates");
+  folders << qEnvironmentVariable("RAVELTA_TEMPLATES").split(QDir::listSeparator(), Qt::SkipEmptyParts);
+  for (const QString& folder : folders) {
+    const QFileInfo candidate(QDir(folder), fileName);
+    if (candidate.isFile()) return candidate.absoluteFilePath();
+  }
+  return QString();
+}
+
+void Report::clear() {
+  d->tmpl = ReportTemplate();
+  d->loaded = false;
+  d->path.clear();
+  d->label.clear();
+  d->compiled.clear();
+  d->loadProblems.clear();
+  d->pages.clear();
+  d->problems.clear();
+  d->problemSet.clear();
+}
+
+bool Report::load(const QString& fileName) {
+  clear();
+  const QString path = FindTemplate(fileName);
+  if (path.isEmpty()) return false;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    d->loadProblems << QStringLiteral("Nie można odczytać szablonu %1: %2").arg(path, file.errorString());
+    d->problems = d->loadProblems;
+    return false;
+  }
+  const bool ok = loadXml(file.readAll(), QFileInfo(path).fileName());
+  if (ok) d->path = path;
+  return ok;
+}
+
+bool Report::loadXml(const QByteArray& xml, const QString& name) {
+  clear();
+  QString error;
+  if (!ReadReportTemplate(xml, &d->tmpl, &error)) {
+    d->tmpl = ReportTemplate();
+    d->loadProblems << (name.isEmpty() ? error : name + QStringLiteral(": ") + error);
+    d->problems = d->loadProblems;
+    return false;
+  }
+  if (d->tmpl.name.isEmpty()) d->tmpl.name = name;
+  d->label = !name.isEmpty() ? name : !d->tmpl.name.isEmpty() ? d->tmpl.name : QStringLiteral("szablon");
+  d->loaded = true;
+  d->compile();
+  return true;
+}
+
+bool Report::isEmpty() const { return !d->loaded; }
+QString Report::templatePath() const { return d->path; }
+QString Report::title() const { return d->tmpl.name; }
+
+void Report::addDataset(const QString& name, std::shared_ptr<const ReportDataset> dataset) {
+  d->datasets.insert(name.toLower(), std::move(dataset));
+}
+
+void Report::addDataset(const QString& name, const Dataset* dataset) {
+  addDataset(name, std::make_shared<DatasetReportSource>(dataset));
+}
+
+void Report::removeDataset(const QString& name) { d->datasets.remove(name.toLower()); }
+void Report::setVariableCallback(VariableCallback callback) { d->callback = std::move(callback); }
+void Report::setDialogService(DialogService* dialogs) { d->dialogs = dialogs; }
+DialogService* Report::dialogService() const { return d->dialogs; }
+void Report::setDate(const QDate& date) { d->date = date; }
+
+void Report::prepare() {
+  d->pages.clear();
+  d->problems = d->loadProblems;
+  d->problemSet = QSet<QString>(d->problems.begin(), d->problems.end());
+  d->variableCache.clear();
+  if (!d->loaded) return;
+  d->printDate = d->date.isValid() ? d->date : QDate::currentDate();
+
+  const QVector<QVector<Placed>> layout = d->paginate();
+  const int total = int(layout.size());
+  const QVector<TemplateBand>& bands = d->tmpl.bands;
+  double footerHeight = 0;
+  for (const TemplateBand& b : bands)
+    if (b.kind == BandKind::PageFooter) footerHeight += b.height;
+
+  // Second pass: fill every text, now that the page count is known.
+  d->pages.resize(total);
+  for (int p = 0; p < total; ++p) {
+    ReportPage& page = d->pages[p];
+    page.size = d->tmpl.pageSize;
+    auto fillBand = [&](int band, int row, double y) {
+      const BandScope scope(d.get(), d->callback, p + 1, total, row >= 0 ? bands[band].dataset : QString(), row);
+      const QPointF origin(d->tmpl.margins.left(), y);
+      for (const CompiledText& text : d->compiled[band]) page.items.append(d->fill(text, scope, origin));
+    };
+    for (const Placed& placed : layout[p]) fillBand(placed.band, placed.row, placed.y);
+    double y = d->tmpl.pageSize.height() - d->tmpl.margins.bottom() - footerHeight;
+    for (int i = 0; i < bands.size(); ++i)
+      if (bands[i].kind == BandKind::PageFooter) {
+        fillBand(i, -1, y);
+        y += bands[i].height;
+      }
+  }
+}
+
+const QVector<ReportPage>& Report::pages() const { return d->pages; }
+QStringList Report::problems() const { return d->problems; }
+
+bool Report::exportPdf(const QString& path, QString* error) const {
+  return WriteReportPdf(d->pages, path, title(), error);
+}
+
+QImage Report::pageImage(int page, double dpi) const {
+  if (page < 0 || page >= d->pages.size()) return QImage();
+  return RenderReportPage(d->pages[page], dpi);
+}
+
+}  // namespace ravelta

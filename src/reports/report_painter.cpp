@@ -1,0 +1,227 @@
+#include "reports/report_painter.h"
+
+#include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include "reports/report.h"
+
+namespace ravelta {
+
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+constexpr double kPaddingX = 0.5;   // mm between a frame and its text
+constexpr double kPaddingY = 0.25;  // mm
+constexpr double kShiftedScale = 0.65;  // size of raised and lowered text
+
+// Templates are designed in Calibri; Carlito has the same metrics and is free to install.
+void RegisterFontSubstitutes() {
+  static const bool done = [] {
+    QFont::insertSubstitution(QStringLiteral("Calibri"), QStringLiteral("Carlito"));
+    return true;
+  }();
+  Q_UNUSED(done);
+}
+
+class PagePainter {
+ public:
+  PagePainter(QPainter& painter, double dpi)
+      : p_(painter), scale_(dpi / kMmPerInch),
+        fontScale_(dpi / (painter.device() ? painter.device()->logicalDpiY() : dpi)) {
+    RegisterFontSubstitutes();
+  }
+
+  void paint(const ReportPage& page) {
+    p_.save();
+    p_.setRenderHint(QPainter::Antialiasing, true);
+    p_.setRenderHint(QPainter::TextAntialiasing, true);
+    p_.setPen(Qt::black);
+    for (const ReportItem& item : page.items) paintItem(item);
+    p_.restore();
+  }
+
+ private:
+  QRectF toDevice(const QRectF& mm) const {
+    return QRectF(mm.left() * scale_, mm.top() * scale_, mm.width() * scale_, mm.height() * scale_);
+  }
+
+  const QFont& font(const TextStyle& style, double sizeFactor = 1.0) {
+    const QString key = style.family + QLatin1Char('|') + QString::number(style.size * sizeFactor) +
+                        QLatin1Char(style.bold ? 'b' : '-') + QLatin1Char(style.italic ? 'i' : '-');
+    auto it = fonts_.find(key);
+    if (it == fonts_.end()) {
+      QFont f(style.family);
+      f.setPointSizeF(std::max(0.5, style.size * sizeFactor * fontScale_));
+      f.setBold(style.bold);
+      f.setItalic(style.italic);
+      f.setHintingPreference(QFont::PreferNoHinting);  // the same line breaks at every zoom
+      it = fonts_.insert(key, f);
+    }
+    return it.value();
+  }
+
+  void paintFrame(const ReportItem& item, const QRectF& r) {
+    const int sides = item.style.frame;
+    if (!sides) return;
+    QPen pen(Qt::black, std::max(item.style.frameWidth * scale_, 0.5));
+    pen.setCapStyle(Qt::SquareCap);
+    p_.setPen(pen);
+    if (sides & kFrameLeft) p_.drawLine(r.topLeft(), r.bottomLeft());
+    if (sides & kFrameTop) p_.drawLine(r.topLeft(), r.topRight());
+    if (sides & kFrameRight) p_.drawLine(r.topRight(), r.bottomRight());
+    if (sides & kFrameBottom) p_.drawLine(r.bottomLeft(), r.bottomRight());
+    p_.setPen(Qt::black);
+  }
+
+  static int flags(const TextStyle& style) {
+    int f = 0;
+    switch (style.align) {
+      case HAlign::Left: f |= Qt::AlignLeft; break;
+      case HAlign::Center: f |= Qt::AlignHCenter; break;
+      case HAlign::Right: f |= Qt::AlignRight; break;
+    }
+    switch (style.valign) {
+      case VAlign::Top: f |= Qt::AlignTop; break;
+      case VAlign::Center: f |= Qt::AlignVCenter; break;
+      case VAlign::Bottom: f |= Qt::AlignBottom; break;
+    }
+    if (style.wrap) f |= Qt::TextWordWrap;
+    return f;
+  }
+
+  void paintItem(const ReportItem& item) {
+    const QRectF r = toDevice(item.rect);
+    paintFrame(item, r);
+    if (item.text.isEmpty()) return;
+    const QRectF inner = r.adjusted(kPaddingX * scale_, kPaddingY * scale_, -kPaddingX * scale_, -kPaddingY * scale_);
+    if (!item.runs.isEmpty()) {
+      paintRuns(item, inner);
+      return;
+    }
+    p_.setFont(font(item.style));
+    p_.drawText(inner, flags(item.style), item.text);
+  }
+
+  // Texts with raised or lowered parts: broken only at line breaks.
+  void paintRuns(const ReportItem& item, const QRectF& inner) {
+    QVector<QVector<TextRun>> lines(1);
+    for (const TextRun& run : item.runs) {
+      const QStringList pieces = run.text.split(QLatin1Char('\n'));
+      for (int i = 0; i < pieces.size(); ++i) {
+        if (i > 0) lines.append(QVector<TextRun>());
+        if (!pieces[i].isEmpty()) lines.last().append(TextRun{pieces[i], run.shift});
+      }
+    }
+    const QFont& normal = font(item.style);
+    const QFontMetricsF metrics(normal, p_.device());
+    const double lineHeight = metrics.lineSpacing();
+    const double height = lineHeight * lines.size();
+    double y = inner.top();
+    if (item.style.valign == VAlign::Center) y += (inner.height() - height) / 2;
+    else if (item.style.valign == VAlign::Bottom) y += inner.height() - height;
+    for (const QVector<TextRun>& line : lines) {
+      double width = 0;
+      for (const TextRun& run : line) width += QFontMetricsF(runFont(item.style, run), p_.device()).horizontalAdvance(run.text);
+      double x = inner.left();
+      if (item.style.align == HAlign::Center) x += (inner.width() - width) / 2;
+      else if (item.style.align == HAlign::Right) x += inner.width() - width;
+      const double baseline = y + metrics.ascent();
+      for (const TextRun& run : line) {
+        const QFont& f = runFont(item.style, run);
+        double shift = 0;
+        if (run.shift == TextRun::Superscript) shift = -metrics.ascent() * 0.38;
+        else if (run.shift == TextRun::Subscript) shift = metrics.ascent() * 0.22;
+        p_.setFont(f);
+        p_.drawText(QPointF(x, baseline + shift), run.text);
+        x += QFontMetricsF(f, p_.device()).horizontalAdvance(run.text);
+      }
+      y += lineHeight;
+    }
+  }
+
+  const QFont& runFont(const TextStyle& style, const TextRun& run) {
+    return font(style, run.shift == TextRun::Normal ? 1.0 : kShiftedScale);
+  }
+
+  QPainter& p_;
+  double scale_;      // device pixels per mm
+  double fontScale_;  // point sizes are resolved at the device's dpi; this brings them to ours
+  QHash<QString, QFont> fonts_;
+};
+
+QPageLayout PageLayoutFor(const QSizeF& mm) {
+  const QPageSize size(mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+  return QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+}  // namespace
+
+void PaintReportPage(QPainter& painter, const ReportPage& page, double dpi) { PagePainter(painter, dpi).paint(page); }
+
+bool PaintReportPages(QPagedPaintDevice& device, const QVector<ReportPage>& pages, int from, int to, QString* error) {
+  from = std::max(from, 0);
+  to = std::min(to, int(pages.size()) - 1);
+  if (from <= to) device.setPageLayout(PageLayoutFor(pages[from].size));
+  QPainter painter;
+  if (!painter.begin(&device)) {
+    if (error) *error = QStringLiteral("Nie można rozpocząć drukowania.");
+    return false;
+  }
+  const double dpi = device.logicalDpiX();
+  PagePainter pagePainter(painter, dpi);
+  for (int i = from; i <= to; ++i) {
+    if (i > from) {
+      device.setPageLayout(PageLayoutFor(pages[i].size));
+      device.newPage();
+    }
+    pagePainter.paint(pages[i]);
+  }
+  painter.end();
+  return true;
+}
+
+bool WriteReportPdf(const QVector<ReportPage>& pages, const QString& path, const QString& title, QString* error) {
+  {
+    // QPdfWriter does not say when it cannot write; find out first.
+    QFile probe(path);
+    if (!probe.open(QIODevice::WriteOnly)) {
+      if (error) *error = QStringLiteral("Nie można zapisać pliku %1: %2").arg(path, probe.errorString());
+      return false;
+    }
+  }
+  QPdfWriter writer(path);
+  writer.setResolution(1200);
+  writer.setCreator(QStringLiteral("RAVELTA"));
+  writer.setTitle(title);
+  if (pages.isEmpty()) {
+    writer.setPageLayout(PageLayoutFor(QSizeF(210, 297)));
+    QPainter blank(&writer);
+    return true;
+  }
+  if (!PaintReportPages(writer, pages, 0, int(pages.size()) - 1, error)) {
+    if (error) *error = QStringLiteral("Nie można zapisać pliku %1.").arg(path);
+    return false;
+  }
+  return true;
+}
+
+QImage RenderReportPage(const ReportPage& page, double dpi) {
+  const QSize size(qRound(page.size.width() * dpi / kMmPerInch), qRound(page.size.height() * dpi / kMmPerInch));
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  const int dotsPerMeter = qRound(dpi / 0.0254);
+  image.setDotsPerMeterX(dotsPerMeter);
+  image.setDotsPerMeterY(dotsPerMeter);
+  QPainter painter(&image);
+  PaintReportPage(painter, page, dpi);
+  return image;
+}
+
+}  // namespace ravelta

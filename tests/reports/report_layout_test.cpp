@@ -1,0 +1,285 @@
+// Laying out templates into pages: bands, page flow, expressions and variables.
+#include <gtest/gtest.h>
+
+#include "common/test_db.h"
+#include "reports/report.h"
+#include "reports/report_expression.h"
+#include "store/numbers.h"
+
+namespace ravelta {
+namespace {
+
+// A4, 10 mm margins, a 5 mm footer: see kFirstPageRows.
+const char kListTemplate[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<report name="Lista" font="Calibri" size="8">
+  <page size="A4" margins="10"/>
+  <variable name="s_wersja">wer. szablonu</variable>
+  <title height="20">
+    <text left="0" top="0" width="190" height="6" bold="true" align="center">LISTA</text>
+    <text left="0" top="8" width="90" height="5">Rok zbioru: [s_rok]</text>
+    <text left="100" top="8" width="90" height="5">Opracowano w RAVELTA [s_wersja]</text>
+  </title>
+  <header height="10" frame="all" expressions="false">
+    <text left="0" top="0" width="30" height="10">Nr pola</text>
+    <text left="30" top="0" width="30" height="10">Ilość [t/m3]</text>
+    <text left="60" top="0" width="30" height="10">P<sub>2</sub>O<sub>5</sub> m<sup>3</sup></text>
+  </header>
+  <data name="MasterData1" dataset="frxDBDataset1" height="10" frame="all">
+    <text left="0" top="0" width="30" height="10">[frxDBDataset1."nr_pola"]</text>
+    <text left="30" top="0" width="30" height="10">[frxDBDataset1."djp"]</text>
+    <text left="60" top="0" width="10" height="10">[IIF(<frxDBDataset1."dane_wprow"> ='True','*',' ' )]</text>
+    <text left="70" top="0" width="30" height="10">[x_nieznana]</text>
+    <text left="100" top="0" width="30" height="10">[IIF(<frxDBDataset1."djp"> = 0,'zero',<frxDBDataset1."djp">]</text>
+  </data>
+  <summary height="10">
+    <text left="0" top="0" width="30" height="10">Suma</text>
+    <text left="30" top="0" width="30" height="10">[SUM(<frxDBDataset1."djp">,MasterData1)]</text>
+  </summary>
+  <footer height="5">
+    <text left="100" top="0" width="90" height="5" align="right">Strona: [Page#] / [TotalPages#]</text>
+  </footer>
+</report>
+)";
+
+// Page 1: title 20 + header 10 leave 242 mm above the footer (297 - 10 - 5 - 10 - 30) for
+// 24 rows; later pages: header 10 leaves 262 mm for 26 rows.
+constexpr int kFirstPageRows = 24;
+constexpr int kOtherPageRows = 26;
+
+std::shared_ptr<TableReportDataset> Fields(int rows) {
+  auto ds = std::make_shared<TableReportDataset>(QStringList{"nr_pola", "djp", "dane_wprow"});
+  const QStringList flags{"True", "False", ""};
+  for (int i = 1; i <= rows; ++i) ds->addRow({QString::number(i), RealToText(i * 0.1), flags[(i - 1) % 3]});
+  return ds;
+}
+
+// Texts of a page that lie in the band starting at y (mm from the page top).
+QStringList TextsAt(const ReportPage& page, double y) {
+  QStringList out;
+  for (const ReportItem& item : page.items)
+    if (qAbs(item.rect.top() - y) < 1e-6) out << item.text;
+  return out;
+}
+
+bool Contains(const ReportPage& page, const QString& text) { return page.texts().contains(text); }
+
+class ListReport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(report.loadXml(kListTemplate, "Lista.fr3"));
+    report.setVariableCallback([this](const QString& name, QString& value) {
+      asked << name;
+      if (name != QLatin1String("s_rok")) return false;
+      value = QStringLiteral("2025");
+      return true;
+    });
+  }
+  Report report;
+  QStringList asked;
+};
+
+TEST_F(ListReport, RowsFlowOverThreePagesWithHeaderOnEachAndSummaryOnce) {
+  const int rows = kFirstPageRows + kOtherPageRows + 10;
+  report.addDataset("frxDBDataset1", Fields(rows));
+  report.prepare();
+  const auto& pages = report.pages();
+  ASSERT_EQ(pages.size(), 3);
+
+  // Title on page 1 only; the column header at the top of every page, below the title on 1.
+  EXPECT_EQ(TextsAt(pages[0], 10).value(0), "LISTA");
+  EXPECT_EQ(TextsAt(pages[0], 30), (QStringList{"Nr pola", "Ilość [t/m3]", "P2O5 m3"}));
+  for (int p = 1; p < 3; ++p) {
+    EXPECT_FALSE(Contains(pages[p], "LISTA"));
+    EXPECT_EQ(TextsAt(pages[p], 10).value(0), "Nr pola");
+  }
+  // Rows in order from the first, split where a page is full.
+  EXPECT_EQ(TextsAt(pages[0], 40).value(0), "1");
+  EXPECT_EQ(TextsAt(pages[0], 40 + 10 * (kFirstPageRows - 1)).value(0), QString::number(kFirstPageRows));
+  EXPECT_EQ(TextsAt(pages[1], 20).value(0), QString::number(kFirstPageRows + 1));
+  EXPECT_EQ(TextsAt(pages[2], 20 + 10 * 9).value(0), QString::number(rows));
+  // The footer on every page, at its bottom; the page count known on the first page.
+  for (int p = 0; p < 3; ++p)
+    EXPECT_EQ(TextsAt(pages[p], 282), QStringList{QStringLiteral("Strona: %1 / 3").arg(p + 1)});
+  // The summary once, after the last row: 0,1 + 0,2 + ... + 6,0.
+  EXPECT_FALSE(Contains(pages[0], "Suma"));
+  EXPECT_FALSE(Contains(pages[1], "Suma"));
+  EXPECT_EQ(TextsAt(pages[2], 20 + 10 * 10), (QStringList{"Suma", "183"}));
+}
+
+TEST_F(ListReport, SummaryThatDoesNotFitStartsANewPageWithTheHeader) {
+  report.addDataset("frxDBDataset1", Fields(kFirstPageRows));
+  report.prepare();
+  ASSERT_EQ(report.pageCount(), 2);
+  EXPECT_EQ(TextsAt(report.pages()[1], 20), (QStringList{"Suma", "30"}));
+  EXPECT_EQ(TextsAt(report.pages()[1], 10).value(0), "Nr pola");
+}
+
+TEST_F(ListReport, ValuesIifVariablesAndWhatCannotBeEvaluated) {
+  report.addDataset("frxDBDataset1", Fields(30));
+  report.prepare();
+  const ReportPage& page = report.pages()[0];
+  // Row 1: "True"; row 2: "False"; row 3: "" -> "*" only for "True". Reals with the comma.
+  const QString malformed = R"([IIF(<frxDBDataset1."djp"> = 0,'zero',<frxDBDataset1."djp">])";
+  EXPECT_EQ(TextsAt(page, 40), (QStringList{"1", "0,1", "*", "[x_nieznana]", malformed}));
+  EXPECT_EQ(TextsAt(page, 50).mid(0, 3), (QStringList{"2", "0,2", " "}));
+  EXPECT_EQ(TextsAt(page, 60).mid(0, 3), (QStringList{"3", "0,3", " "}));
+  // The callback answers s_rok; s_wersja falls back to the template's own definition.
+  EXPECT_TRUE(Contains(page, "Rok zbioru: 2025"));
+  EXPECT_TRUE(Contains(page, "Opracowano w RAVELTA wer. szablonu"));
+  EXPECT_TRUE(asked.contains("s_wersja"));
+  // An unknown variable and a malformed expression print as written and are reported once
+  // each, though they stand in every one of 30 rows.
+  const QStringList problems = report.problems();
+  ASSERT_EQ(problems.size(), 2) << problems.join("\n").toStdString();
+  EXPECT_TRUE(problems[0].contains("nieznana zmienna „x_nieznana”")) << problems[0].toStdString();
+  EXPECT_TRUE(problems[0].startsWith("Lista.fr3, wiersz 19: "));
+  EXPECT_TRUE(problems[1].contains("błędne wyrażenie " + malformed + ": brak „)”")) << problems[1].toStdString();
+  report.loadXml(R"(<report><title height="5"><text width="50" height="5">a [IIF(1=1,'x'] b</text></title></report>)");
+  report.prepare();
+  EXPECT_EQ(report.pages()[0].texts(), QStringList{"a [IIF(1=1,'x'] b"});
+  ASSERT_EQ(report.problems().size(), 1);
+  EXPECT_TRUE(report.problems()[0].contains("błędne wyrażenie [IIF(1=1,'x']"));
+}
+
+TEST_F(ListReport, CallbackOverridesTemplateVariable) {
+  report.setVariableCallback([](const QString& name, QString& value) {
+    value = "cb:" + name;
+    return true;
+  });
+  report.prepare();
+  EXPECT_TRUE(Contains(report.pages()[0], "Opracowano w RAVELTA cb:s_wersja"));
+}
+
+TEST_F(ListReport, UnboundDatasetPrintsNoRowsAndSaysSo) {
+  report.prepare();
+  ASSERT_EQ(report.pageCount(), 1);
+  EXPECT_EQ(TextsAt(report.pages()[0], 40), (QStringList{"Suma", "0"}));
+  ASSERT_FALSE(report.problems().isEmpty());
+  EXPECT_TRUE(report.problems()[0].contains("„frxDBDataset1”"));
+}
+
+TEST_F(ListReport, PrepareAgainReplacesPages) {
+  report.addDataset("frxDBDataset1", Fields(60));
+  report.prepare();
+  ASSERT_EQ(report.pageCount(), 3);
+  report.addDataset("frxDBDataset1", Fields(2));
+  report.prepare();
+  EXPECT_EQ(report.pageCount(), 1);
+  EXPECT_TRUE(Contains(report.pages()[0], "Strona: 1 / 1"));
+}
+
+TEST(Report, MissingTemplateGivesAnEmptyReportWithoutAProblem) {
+  Report report;
+  ASSERT_TRUE(report.loadXml(kListTemplate));
+  EXPECT_FALSE(report.load("Nie_ma_takiego_szablonu.fr3"));  // discards the one held before
+  EXPECT_TRUE(report.isEmpty());
+  report.prepare();
+  EXPECT_EQ(report.pageCount(), 0);
+  EXPECT_TRUE(report.problems().isEmpty());
+}
+
+TEST(Report, BandTallerThanAPageIsPrintedOnceNotForever) {
+  Report report;
+  ASSERT_TRUE(report.loadXml(R"(<report><page size="Letter"/>
+    <data dataset="d" height="300"><text width="10" height="5">[d."a"]</text></data></report>)"));
+  auto ds = std::make_shared<TableReportDataset>(QStringList{"a"});
+  ds->addRow({"x"});
+  ds->addRow({"y"});
+  report.addDataset("D", ds);  // names match without regard to case
+  report.prepare();
+  ASSERT_EQ(report.pageCount(), 2);
+  EXPECT_EQ(report.pages()[1].texts(), QStringList{"y"});
+  EXPECT_EQ(report.pages()[0].size, QSizeF(215.9, 279.4));
+}
+
+TEST(Report, TemplateErrorsNameTheLine) {
+  Report report;
+  EXPECT_FALSE(report.loadXml("<report>\n<title height=\"5\">\n<text width=\"5\">x</text></title></report>", "Zly.fr3"));
+  ASSERT_EQ(report.problems().size(), 1);
+  EXPECT_EQ(report.problems()[0], "Zly.fr3: Błąd szablonu w wierszu 3: <text> musi mieć szerokość i wysokość (width, height)");
+  EXPECT_TRUE(report.isEmpty());
+  EXPECT_FALSE(report.loadXml("<report><title height=\"5\"><tekst/></title></report>"));
+  EXPECT_FALSE(report.loadXml("<report><title height=\"5\" heigth=\"3\"/></report>"));
+  EXPECT_FALSE(report.loadXml("<report><title height=\"5\">"));
+}
+
+// Expressions by themselves: a table of source, expected value (or error).
+class FixedScope : public ExpressionScope {
+ public:
+  bool column(const QString& ds, const QString& col, QString* value, QString* error) const override {
+    if (ds != "d") return *error = "ds", false;
+    *value = col == "a" ? "2,50" : col == "flag" ? "True" : "";
+    return true;
+  }
+  bool variable(const QString& name, QString* value, QString* error) const override {
+    if (name != "s_rok") return *error = "var " + name, false;
+    *value = "2025";
+    return true;
+  }
+  bool sum(const ExprNode&, const QString&, double* total, QString*) const override { return *total = 1.5, true; }
+  int page() const override { return 2; }
+  int totalPages() const override { return 7; }
+  QString date() const override { return "2025-03-01"; }
+};
+
+TEST(Expression, EvaluatesTheFormsTemplatesUse) {
+  const struct {
+    const char* source;
+    const char* value;  // nullptr: an error
+  } cases[] = {
+      {"d.\"a\"", "2,50"},
+      {"<d.\"a\">", "2,50"},
+      {"s_rok", "2025"},
+      {"Page#", "2"},
+      {"TotalPages#", "7"},
+      {"Date", "2025-03-01"},
+      {"IIF(<d.\"a\"> = 2.5, 'tak', 'nie')", "tak"},       // numbers compare as numbers
+      {"IIF(<d.\"a\"> = '2,5', 'tak', 'nie')", "tak"},
+      {"IIF(<d.\"a\"> <> 2.5, 'tak', 'nie')", "nie"},
+      {"IIF(<d.\"flag\"> = 'True', '*', ' ')", "*"},
+      {"IIF(<d.\"flag\"> = 'true', '*', ' ')", " "},       // texts compare exactly
+      {"IIF(<d.\"flag\">, 'a', 'b')", "a"},
+      {"IIF(<d.\"empty\"> = 0, 'a', 'b')", "b"},          // an empty value is not the number 0
+      {"IIF(<d.\"empty\"> = '', 'a', 'b')", "a"},
+      {"SUM(<d.\"a\">, MasterData1)", "1,5"},
+      {"'It''s'", "It's"},
+      {"IIF(1 = 1, s_nieznana, 'b')", nullptr},
+      {"IIF(1 = 2, s_nieznana, 'b')", "b"},               // only the chosen branch is evaluated
+  };
+  const FixedScope scope;
+  for (const auto& c : cases) {
+    QString error, value;
+    const ExprPtr e = ParseExpression(c.source, &error);
+    ASSERT_TRUE(e) << c.source << ": " << error.toStdString();
+    const bool ok = Evaluate(*e, scope, &value, &error);
+    if (c.value) {
+      EXPECT_TRUE(ok) << c.source << ": " << error.toStdString();
+      EXPECT_EQ(value, QString::fromUtf8(c.value)) << c.source;
+    } else {
+      EXPECT_FALSE(ok) << c.source;
+    }
+  }
+}
+
+TEST(Expression, MalformedSourcesAreRefused) {
+  for (const char* source : {"", "IIF(1,2)", "IIF(1,2,3", "'abc", "SUM(<d.\"a\">)", "d.", "a b", "Strona#", "<d.\"a\""}) {
+    QString error;
+    EXPECT_FALSE(ParseExpression(source, &error)) << source;
+    EXPECT_FALSE(error.isEmpty()) << source;
+  }
+}
+
+TEST(Expression, TextSplitsAtBracketsOutsideQuotes) {
+  const QVector<TextPart> parts = CompileText("Rok: [s_rok] [IIF(a = ']', '[', 'x')] [bez końca");
+  ASSERT_EQ(parts.size(), 6);
+  EXPECT_EQ(parts[0].literal, "Rok: ");
+  EXPECT_TRUE(parts[1].expr);
+  EXPECT_TRUE(parts[3].expr);
+  EXPECT_EQ(parts[3].source, "[IIF(a = ']', '[', 'x')]");
+  EXPECT_FALSE(parts[5].expr);
+  EXPECT_EQ(parts[5].literal, "[bez końca");
+  EXPECT_FALSE(parts[5].error.isEmpty());
+}
+
+}  // namespace
+}  // namespace ravelta
