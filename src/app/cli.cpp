@@ -8,6 +8,7 @@
 #include "app/session.h"
 #include "livestock/herd.h"
 #include "plan/recalc_command.h"
+#include "reports/render_command.h"
 #include "store/database.h"
 #include "store/reference_data.h"
 
@@ -75,6 +76,7 @@ const QMap<QString, Command>& Commands() {
       {QStringLiteral("herd"), RunHerdCommand},
       {QStringLiteral("recalc"), RunRecalcCommand},
       {QStringLiteral("refresh"), RunRefreshCommand},
+      {QStringLiteral("render"), RunRenderCommand},
       {QStringLiteral("--version"), Version},
   };
   return commands;
