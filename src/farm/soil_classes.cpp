@@ -41,10 +41,8 @@ QString ThresholdClass(const QString& where, const QVariantList& keys, const QSt
   return q.next() ? q.value(0).toString() : QString();
 }
 
-void SaveClass(Dataset& fields, const QString& column, const QString& cls) {
-  fields.setValue(column, cls);
-  fields.post();
-}
+// The classes are stored together when all are known (one transaction, one write of the row).
+void SaveClass(Dataset& fields, const QString& column, const QString& cls) { fields.setValue(column, cls); }
 
 void Classify(Dataset& fields) {
   const QString key = SoilThresholdKey(fields.text(QStringLiteral("kat_agro_gleby")));
@@ -110,6 +108,7 @@ void ClassifySoilContent(Dataset& fields) {
   try {
     Transaction transaction;
     Classify(fields);
+    if (fields.isEditing()) fields.post();
     transaction.commit();
   } catch (const DbError&) {
     // The database is back as it was; the rows in memory must follow it.

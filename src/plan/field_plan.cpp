@@ -156,7 +156,7 @@ struct NaturalSupply {
 // agronomists use for them; each method is one step of the calculation.
 class PlanRun {
  public:
-  PlanRun(Dataset& f, FieldPlanResult& r, const FarmTotalFilter& filter) : f_(f), r_(r), filter_(filter) {}
+  PlanRun(Dataset& f, FieldPlanResult& r, const FieldPlanOptions& options) : f_(f), r_(r), options_(options) {}
 
   void run() {
     ClassifySoilContent(f_);
@@ -186,7 +186,8 @@ class PlanRun {
     lime();
     naturalLimits();
     phosphorusSaturation();
-    r_.farmTotal = SumFarmMineralN(filter_.rok.isEmpty() ? text("rok") : filter_.rok, filter_.pole);
+    f_.post();
+    if (options_.farmTotal) r_.farmTotal = SumFarmMineralN(options_.rok.isEmpty() ? text("rok") : options_.rok, options_.pole);
     if (NaturalNitrogenExceeded(text("pobr_natb_n")).value_or(false))
       r_.messages << S("Przekroczenie dawki 170 kg N/ha w nawozach naturalnych.\n\rZmniejsz dawkę nawozu naturalnego!");
   }
@@ -199,10 +200,11 @@ class PlanRun {
   bool isLegume() const { return InTable(kLegumeFlags, _bobowate); }
   void trace(const QString& line) { r_.trace << line; }
 
-  // Puts the row into edit, sets the group's columns and saves the row.
+  // Writes a group of results into the row. The row is stored once, when the plan is
+  // complete: the run is one transaction, so storing each group at once would keep nothing
+  // more after a failure, and each store rewrites the whole wide row.
   void save(std::initializer_list<std::pair<const char*, QVariant>> group) {
     for (const auto& [column, value] : group) f_.setValue(QString::fromLatin1(column), value);
-    f_.post();
   }
 
   // Crop uptake and limits from the crop table.
@@ -309,13 +311,8 @@ class PlanRun {
     // Contents the farmer left empty come from the table; what was entered stays.
     if (!mixed && !InTable(kPurchasedNaturals, system) && t.found()) {
       const std::pair<const char*, int> contents[] = {{"azot", 0}, {"fosfor", 3}, {"potas", 4}, {"magnez", 5}};
-      bool filled = false;
-      for (const auto& [name, index] : contents) {
-        if (!text(col(name)).isEmpty()) continue;
-        f_.setValue(col(name), t.number(index) / _dzielnik);
-        filled = true;
-      }
-      if (filled) f_.post();
+      for (const auto& [name, index] : contents)
+        if (text(col(name)).isEmpty()) f_.setValue(col(name), t.number(index) / _dzielnik);
     }
 
     s.termin = text(col("termin")) == S("jesień") ? t.number(1) : t.number(2);
@@ -336,7 +333,6 @@ class PlanRun {
     f_.setValue(col("fosfor_ha"), s.natb_p2o5);
     f_.setValue(col("potaz_ha"), s.natb_k2o);
     f_.setValue(col("magnez_ha"), s.natb_mgo);
-    f_.post();
     return s;
   }
 
@@ -626,7 +622,7 @@ class PlanRun {
 
   Dataset& f_;
   FieldPlanResult& r_;
-  const FarmTotalFilter& filter_;
+  const FieldPlanOptions& options_;
 
   QString _gatunek, _kod_gleby, _bobowate, _grupa_roslin, _dawka_S;
   double _pobranie_N = 0, _pobranieb_N = 0;
@@ -655,14 +651,14 @@ class PlanRun {
 
 QString FieldPlanResult::allowedDoseText() const { return RealToText(allowedDose); }
 
-FieldPlanResult CalculateFieldPlan(Dataset& fields, const FarmTotalFilter& filter) {
+FieldPlanResult CalculateFieldPlan(Dataset& fields, const FieldPlanOptions& options) {
   FieldPlanResult result;
   if (fields.isEmpty() || fields.currentRow() < 0) return result;
   result.ran = true;
   if (fields.isEditing()) fields.tryPost();
   try {
     Transaction transaction;
-    PlanRun(fields, result, filter).run();
+    PlanRun(fields, result, options).run();
     transaction.commit();
   } catch (const DbError& e) {
     // Rolled back: the rows in memory must show the database as it is again.

@@ -10,11 +10,13 @@ namespace ravelta {
 
 class Dataset;
 
-// What the farm total adds up: the year of the "Rok:" list and the text of the "Pole:"
-// filter of the farm-and-field screen. An empty year means the year of the field itself.
-struct FarmTotalFilter {
+// How a run is made. The farm total adds up the year of the "Rok:" list (empty: the year of
+// the field itself) and the field number of the "Pole:" filter. A batch over many fields
+// that shows no farm total leaves it out: it reads every field of the year each time.
+struct FieldPlanOptions {
   QString rok;
   QString pole;
+  bool farmTotal = true;
 };
 
 // What one run hands back to the screen that started it. The core shows nothing: the screen
@@ -31,7 +33,7 @@ struct FieldPlanResult {
   QString cropGroup;              // `grupa_roslin` of the crop, for "Gatunek rośliny / grupa"
   double allowedDose = 0;         // "Dopuszczalna" dose of natural fertiliser I, t(m3)/ha
   bool hideWarningLabel = false;  // hide "Proszę zmniejszyć dawki nawozów naturalnych "
-  QString farmTotal;              // SumFarmMineralN: the farm-total field's text
+  QString farmTotal;              // SumFarmMineralN: the farm-total field's text (when asked for)
 
   bool completed() const { return ran && !stoppedAtCheck && error.isEmpty(); }
   QString allowedDoseText() const;
@@ -41,7 +43,7 @@ struct FieldPlanResult {
 // one transaction. A check that stops the run keeps the classification; a failing statement
 // rolls the whole run back, rereads the list and is reported in `error`. A pending edit of
 // the row is posted before the run (its failure ignored), so a rollback never takes it back.
-FieldPlanResult CalculateFieldPlan(Dataset& fields, const FarmTotalFilter& filter = {});
+FieldPlanResult CalculateFieldPlan(Dataset& fields, const FieldPlanOptions& options = {});
 
 // The mineral nitrogen of every field of the year (and of the "Pole:" number when given),
 // whichever farm it belongs to, as the farm-total field shows it; empty when no field has a

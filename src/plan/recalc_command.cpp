@@ -24,11 +24,13 @@ int RecalculateFarm(const QString& rolnik, const QString& rok,
   fields.setSql(QStringLiteral("SELECT * \nFROM vesk_plan_nawoz_azot\nWHERE Rok=?\nAND Rolnik=?\nORDER BY Nr_pola, nr_dzialki, Id"),
                 {rok, rolnik});
   fields.open();
-  const FarmTotalFilter filter{rok, QString()};
+  // Nothing here shows the farm total, and summing the year after every field would make
+  // the batch quadratic.
+  const FieldPlanOptions options{rok, QString(), false};
   Transaction transaction;
   for (int row = 0; row < fields.rowCount(); ++row) {
     fields.setCurrentRow(row);
-    const FieldPlanResult result = CalculateFieldPlan(fields, filter);
+    const FieldPlanResult result = CalculateFieldPlan(fields, options);
     if (onField) onField(fields, result);
   }
   transaction.commit();
