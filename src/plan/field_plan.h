@@ -1,7 +1,7 @@
 #pragma once
 // The field plan: nitrogen dose and its split, maximum nitrogen dose, P2O5, K2O, MgO, S and
 // lime doses, balances, soil-test changes and phosphorus saturation of one field, computed
-// on the current row of the field list and saved into it group by group.
+// on the current row of the field list and saved into it.
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -25,7 +25,8 @@ struct FieldPlanResult {
   bool ran = false;             // false: the field list had no row, nothing happened
   bool stoppedAtCheck = false;  // a check ended the run; its message is in `messages`
   QString error;                // a statement failed: the whole run was rolled back
-  QStringList trace;            // the calculation trace, line by line
+  QStringList trace;            // the calculation trace, line by line; a stopped run
+                                // leaves the shown trace as it was (it is empty here)
   QStringList messages;         // message boxes, in the order they are shown
 
   // Display values. They change the screens only when the run went through (completed());
