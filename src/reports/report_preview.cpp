@@ -1,6 +1,7 @@
 #include "reports/report_preview.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -78,6 +79,7 @@ ReportPreview::ReportPreview(const Report& report, QWidget* parent) : QDialog(pa
   scroll_->setWidgetResizable(true);
   scroll_->setAlignment(Qt::AlignCenter);
   scroll_->setBackgroundRole(QPalette::Dark);
+  scroll_->viewport()->installEventFilter(this);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -172,9 +174,10 @@ void ReportPreview::applyFit() {
   render();
 }
 
-void ReportPreview::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  if (fit_ != Fit::None) applyFit();
+bool ReportPreview::eventFilter(QObject* watched, QEvent* event) {
+  // Fitting follows the page area, whose size is known only once the layout has run.
+  if (watched == scroll_->viewport() && event->type() == QEvent::Resize && fit_ != Fit::None) applyFit();
+  return QDialog::eventFilter(watched, event);
 }
 
 void ReportPreview::render() {

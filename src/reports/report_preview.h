@@ -41,7 +41,7 @@ class ReportPreview : public QDialog {
   void toggleFullScreen();
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   enum class Fit { None, Width, Page };
