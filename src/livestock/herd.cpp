@@ -286,12 +286,12 @@ void OpenHerdList(Dataset& list, const QString& rok, const QString& rolnik) {
   list.open();
 }
 
-void OpenTradeRow(Dataset& trade, const QString& rok, const QString& rolnik) {
+void OpenTradeRow(Dataset& trade, const QString& rok, const QString& rolnik, bool appendMissing) {
   trade.setSql(QStringLiteral("SELECT * \nFROM vesk_nawozy_obrot\nWHERE Rok=?\nAND Rolnik=?\nORDER BY Id"),
                {rok, rolnik});
   trade.setUpdateTable(QStringLiteral("vesk_nawozy_obrot"));
   trade.open();
-  if (!trade.isEmpty()) return;
+  if (!trade.isEmpty() || !appendMissing) return;
   trade.append();
   trade.setText(QStringLiteral("rok"), rok);
   trade.setValue(QStringLiteral("rolnik"), rolnik);
@@ -402,6 +402,17 @@ bool FillHousingDown(Dataset& list) {
   list.setCurrentRow(current);
   tx.commit();
   return true;
+}
+
+void RemoveAllPositions(Dataset& list) {
+  if (!list.isOpen()) return;
+  Transaction tx;
+  list.cancel();
+  while (!list.isEmpty()) {
+    list.first();
+    list.remove();
+  }
+  tx.commit();
 }
 
 int CopyHerdToYear(const Dataset& list, const QString& rolnik, int year) {

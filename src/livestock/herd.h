@@ -129,8 +129,9 @@ struct HerdRun {
 
 // The list of positions of a farm and year, in the order they were entered.
 void OpenHerdList(Dataset& list, const QString& rok, const QString& rolnik);
-// The farm's natural-fertiliser trade row of the year; appended and saved when missing.
-void OpenTradeRow(Dataset& trade, const QString& rok, const QString& rolnik);
+// The farm's natural-fertiliser trade row of the year; appended and saved when missing
+// unless told otherwise.
+void OpenTradeRow(Dataset& trade, const QString& rok, const QString& rolnik, bool appendMissing = true);
 
 // "Oblicz": computes every position of the open list, saves what it computes into each
 // position, and returns the totals. One transaction. Throws DbError.
@@ -152,6 +153,9 @@ double KindPeriod(const QString& rodzajZwierzat);
 // "-//-": the current position's housing system into every later position where it is
 // empty, each saved. False (and nothing done) when the current one is empty.
 bool FillHousingDown(Dataset& list);
+
+// "X" with "lista": deletes every position of the open list. One transaction.
+void RemoveAllPositions(Dataset& list);
 
 // "Nowy rok" of the livestock screen: every position of the open list into `year`, dated
 // 1 January, the closing stock as opening stock. One transaction; returns the rows written.

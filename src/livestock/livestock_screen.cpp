@@ -1,0 +1,699 @@
+#include "livestock/livestock_screen.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/app_context.h"
+#include "app/bindings.h"
+#include "app/pick_lists.h"
+#include "reports/report.h"
+#include "store/database.h"
+#include "store/dataset_model.h"
+#include "store/numbers.h"
+
+namespace ravelta {
+namespace {
+
+QPushButton* MakeButton(const QString& caption, const QString& name, const QString& hint = QString()) {
+  auto* b = new QPushButton(caption);
+  b->setAccessibleName(name);
+  b->setToolTip(hint.isEmpty() ? name : hint);
+  if (caption.size() <= 4) b->setFixedWidth(40);
+  return b;
+}
+
+QLineEdit* NumberField(const QString& name) {
+  auto* e = new QLineEdit;
+  e->setAccessibleName(name);
+  e->setAlignment(Qt::AlignRight);
+  e->setMinimumWidth(60);
+  return e;
+}
+
+QLineEdit* ResultField(const QString& name) {
+  QLineEdit* e = NumberField(name);
+  e->setReadOnly(true);
+  return e;
+}
+
+// A read-only field showing a column of the current row.
+void ShowColumn(QLineEdit* edit, Dataset* ds, const QString& column) {
+  auto show = [edit, ds, column] { edit->setText(ds->text(column)); };
+  QObject::connect(ds, &Dataset::currentRowChanged, edit, show);
+  QObject::connect(ds, &Dataset::rowValuesChanged, edit, show);
+  show();
+}
+
+// "0,5", "1", ... "12".
+QStringList Months() {
+  QStringList months;
+  for (int half = 1; half <= 24; ++half) months << RealToText(half / 2.0);
+  return months;
+}
+
+// The grid shows DJP with three decimals.
+class HerdGridModel : public DatasetModel {
+ public:
+  using DatasetModel::DatasetModel;
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role == Qt::DisplayRole && index.isValid() && gridColumns()[index.column()].column == QLatin1String("djp")) {
+      const QString text = Dataset::ValueToText(dataset()->valueAt(index.row(), dataset()->columnIndex(QStringLiteral("djp"))));
+      if (text.isEmpty()) return text;
+      return QString::number(TextToRealOr0(text), 'f', 3).replace(QLatin1Char('.'), QLatin1Char(','));
+    }
+    return DatasetModel::data(index, role);
+  }
+};
+
+const char* const kNutrientRows[] = {"Azot", "Fosfor", "Potas", "Magnez"};
+
+QString TextOf(double value) { return RealToText(value); }
+
+}  // namespace
+
+void PopupComboBox::showPopup() {
+  QComboBox::showPopup();
+  emit popupToggled();
+}
+
+void PopupComboBox::hidePopup() {
+  QComboBox::hidePopup();
+  emit popupToggled();
+}
+
+LivestockScreen::LivestockScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+  setObjectName(QStringLiteral("Form16"));
+  setWindowTitle(kScreenTitle);
+  list_.setAutoEdit(false);
+  trade_.setAutoEdit(false);
+  buildUi();
+  fillPickLists();
+  connect(&ctx_, &AppContext::pickListsChanged, this, &LivestockScreen::fillPickLists);
+  connect(&ctx_.state, &AppState::changed, this, &LivestockScreen::updateHeading);
+  setBrowsing();
+  setTradeEditable(false, false);
+  for (const char* name : {"Import IRZ", "Imp. Stany_CC", "Eksport"})
+    button(QString::fromUtf8(name))->setEnabled(false);  // until the import/export screen exists
+}
+
+LivestockScreen::~LivestockScreen() = default;
+
+void LivestockScreen::buildUi() {
+  auto* root = new QVBoxLayout(this);
+
+  // Top row: title, "Lista", "Wydruk", "←"; under it the heading and "Eksport".
+  auto* top = new QHBoxLayout;
+  top->addWidget(new QLabel(QStringLiteral("<b>Produkcja zwierzęca</b>")));
+  top->addStretch();
+  auto* lista = MakeButton(QStringLiteral("Lista"), QStringLiteral("Lista"));
+  auto* wydruk = MakeButton(QStringLiteral("Wydruk"), QStringLiteral("Wydruk"));
+  auto* back = MakeButton(QStringLiteral("←"), QStringLiteral("Zamknij"));
+  top->addWidget(lista);
+  top->addWidget(wydruk);
+  top->addWidget(back);
+  root->addLayout(top);
+  auto* second = new QHBoxLayout;
+  heading_ = new QLabel(QStringLiteral("Rolnik, rok"));
+  second->addWidget(heading_);
+  second->addStretch();
+  auto* eksport = MakeButton(QStringLiteral("Eksport"), QStringLiteral("Eksport"));
+  second->addWidget(eksport);
+  root->addLayout(second);
+
+  auto* middle = new QHBoxLayout;
+  root->addLayout(middle);
+  auto* editor = new QVBoxLayout;
+  middle->addLayout(editor, 1);
+
+  // The position editor.
+  auto* positionBox = new QGroupBox(QStringLiteral("Pozycja"));
+  auto* pg = new QGridLayout(positionBox);
+  system_ = new PopupComboBox;
+  system_->setAccessibleName(QStringLiteral("System utrzymania"));
+  system_->addItems({QString(), kGlebokaSciolka, kPlytkaSciolka, kBezsciolkowo});
+  system_->setMaxVisibleItems(20);
+  pg->addWidget(new QLabel(QStringLiteral("System utrzymania")), 0, 0);
+  pg->addWidget(system_, 0, 1);
+  auto* del = MakeButton(QStringLiteral("X"), QStringLiteral("Kasuj"));
+  wholeList_ = new QCheckBox(QStringLiteral("lista"));
+  wholeList_->setToolTip(QStringLiteral("Zaznaczenie umożliwia wykasowanie całej listy zwierząt."));
+  auto* fillDown = MakeButton(QStringLiteral("-//-"), QStringLiteral("Uzupełnij system utrzymania"),
+                              QStringLiteral("Kopiuje system utrzymania do pustych pozycji w dół tabeli."));
+  indicator_ = new EditIndicator(&list_);
+  auto* tools = new QHBoxLayout;
+  tools->addWidget(del);
+  tools->addWidget(wholeList_);
+  tools->addWidget(fillDown);
+  tools->addWidget(indicator_);
+  tools->addStretch();
+  pg->addLayout(tools, 0, 2);
+  kind_ = new PopupComboBox;
+  kind_->setAccessibleName(QStringLiteral("rodzaj zwierząt"));
+  kind_->setMinimumWidth(320);
+  pg->addWidget(new QLabel(QStringLiteral("Gatunek. ")), 1, 0);
+  auto* kindRow = new QHBoxLayout;
+  kindRow->addWidget(new QLabel(QStringLiteral("rodzaj zwierząt")));
+  kindRow->addWidget(kind_, 1);
+  pg->addLayout(kindRow, 1, 1, 1, 2);
+  editor->addWidget(positionBox);
+
+  // Entered mode and the stocks.
+  auto* stockBox = new QGroupBox(QStringLiteral("Stan"));
+  auto* sg = new QGridLayout(stockBox);
+  auto* enter = MakeButton(QStringLiteral("Wprowadź stan średnioroczny/oblicz"),
+                           QStringLiteral("Wprowadź stan średnioroczny/oblicz"),
+                           QStringLiteral("Wprowadzenie gotowych wartości stanu średniorocznegi i DJP"));
+  entered_ = new QCheckBox(QStringLiteral("Dane wprowadzone"));
+  average_ = NumberField(QStringLiteral("Stan średnioroczny"));
+  djp_ = NumberField(QStringLiteral("DJP "));
+  auto* sumaDjp = ResultField(QStringLiteral("Suma DJP"));
+  sg->addWidget(enter, 0, 0, 1, 2);
+  sg->addWidget(entered_, 0, 2, 1, 2);
+  sg->addWidget(new QLabel(QStringLiteral("Stan średnioroczny")), 1, 0);
+  sg->addWidget(average_, 1, 1);
+  sg->addWidget(new QLabel(QStringLiteral("DJP ")), 1, 2);
+  sg->addWidget(djp_, 1, 3);
+  sg->addWidget(new QLabel(QStringLiteral("Suma DJP")), 1, 4);
+  sg->addWidget(sumaDjp, 1, 5);
+  auto* opening = NumberField(QStringLiteral("Stan początkowy"));
+  auto* closing = ResultField(QStringLiteral("Stan końcowy"));
+  sg->addWidget(new QLabel(QStringLiteral("Stan początkowy")), 2, 0);
+  sg->addWidget(opening, 2, 1);
+  sg->addWidget(new QLabel(QStringLiteral("Stan końcowy")), 2, 2);
+  sg->addWidget(closing, 2, 3);
+  grazing_ = new PopupComboBox;
+  grazing_->setAccessibleName(QStringLiteral("Okres pastwiskowy"));
+  grazing_->addItem(QString());
+  grazing_->addItems(Months());
+  stay_ = new PopupComboBox;
+  stay_->setAccessibleName(QStringLiteral("Okres przebywania"));
+  stay_->addItems(Months());
+  sg->addWidget(new QLabel(QStringLiteral("Okres pastwiskowy")), 3, 0);
+  sg->addWidget(grazing_, 3, 1);
+  sg->addWidget(new QLabel(QStringLiteral("miesięcy")), 3, 2);
+  sg->addWidget(new QLabel(QStringLiteral("Okres przebywania")), 4, 0);
+  sg->addWidget(stay_, 4, 1);
+  sg->addWidget(new QLabel(QStringLiteral("miesięcy")), 4, 2);
+  editor->addWidget(stockBox);
+
+  // Movements.
+  auto* moves = new QHBoxLayout;
+  auto movementGroup = [&](const QString& title, const QStringList& labels, const QStringList& columns,
+                           const QString& totalLabel, const QString& totalColumn) {
+    auto* box = new QGroupBox(title);
+    auto* g = new QGridLayout(box);
+    for (int i = 0; i < labels.size(); ++i) {
+      QLineEdit* e = NumberField(labels[i].mid(2));
+      g->addWidget(new QLabel(labels[i]), i, 0);
+      g->addWidget(e, i, 1);
+      BindEdit(e, &list_, columns[i], ctx_.dialogs);
+      movements_ << e;
+    }
+    QLineEdit* total = ResultField(totalLabel);
+    g->addWidget(new QLabel(totalLabel), labels.size(), 0);
+    g->addWidget(total, labels.size(), 1);
+    ShowColumn(total, &list_, totalColumn);
+    moves->addWidget(box);
+  };
+  movementGroup(QStringLiteral("PRZYCHÓD"),
+                {QStringLiteral("- z urodzenia"), QStringLiteral("- z przeklasowania"), QStringLiteral("- z zakupu")},
+                {QStringLiteral("urodzenia"), QStringLiteral("przychod_przeklas"), QStringLiteral("zakup")},
+                QStringLiteral("RAZEM PRZYCHÓD:"), QStringLiteral("przychod_razem"));
+  movementGroup(QStringLiteral("ROZCHÓD"),
+                {QStringLiteral("- na przeklasowanie"), QStringLiteral("- na sprzedaż"), QStringLiteral("- padnięcia/ubój")},
+                {QStringLiteral("rozchod_przeklas"), QStringLiteral("sprzedaz"), QStringLiteral("padniecia_uboj")},
+                QStringLiteral("RAZEM ROZCHÓD:"), QStringLiteral("rozchod_razem"));
+  editor->addLayout(moves);
+  movements_.prepend(opening);  // the seven movement fields
+
+  // Production and nutrients.
+  auto* productionBox = new QGroupBox(QStringLiteral("Produkcja nawozów naturalnych"));
+  auto* ng = new QGridLayout(productionBox);
+  auto* solidTotal = ResultField(QStringLiteral("Nawozy stałe t"));
+  auto* liquidTotal = ResultField(QStringLiteral("Nawozy płynne m3"));
+  ng->addWidget(new QLabel(QStringLiteral("W nawozach naturalnych")), 0, 1);
+  ng->addWidget(new QLabel(QStringLiteral("Nawozy stałe ")), 0, 2);
+  ng->addWidget(solidTotal, 0, 3);
+  ng->addWidget(new QLabel(QStringLiteral("t")), 0, 4);
+  ng->addWidget(new QLabel(QStringLiteral("Nawozy płynne")), 0, 5);
+  ng->addWidget(liquidTotal, 0, 6);
+  ng->addWidget(new QLabel(QStringLiteral("m3")), 0, 7);
+  ng->addWidget(new QLabel(QStringLiteral("kg")), 1, 1);
+  ng->addWidget(new QLabel(QStringLiteral("kg/t")), 1, 2);
+  ng->addWidget(new QLabel(QStringLiteral("Ilość")), 1, 3);
+  ng->addWidget(new QLabel(QStringLiteral("kg/m3")), 1, 5);
+  ng->addWidget(new QLabel(QStringLiteral("Ilość")), 1, 6);
+  results_ << sumaDjp << solidTotal << liquidTotal;
+  for (int r = 0; r < 4; ++r) {
+    const QString row = QString::fromLatin1(kNutrientRows[r]);
+    ng->addWidget(new QLabel(row), r + 2, 0);
+    const QStringList names{row + QStringLiteral(" w nawozach naturalnych"), row + QStringLiteral(" nawozy stałe kg/t"),
+                            row + QStringLiteral(" nawozy stałe ilość"), row + QStringLiteral(" nawozy płynne kg/m3"),
+                            row + QStringLiteral(" nawozy płynne ilość")};
+    const int columns[] = {1, 2, 3, 5, 6};
+    for (int c = 0; c < 5; ++c) {
+      QLineEdit* e = ResultField(names[c]);
+      ng->addWidget(e, r + 2, columns[c]);
+      results_ << e;
+    }
+  }
+  editor->addWidget(productionBox);
+
+  // Trade band.
+  auto* tradeBox = new QGroupBox(QStringLiteral("Obrót nawozami naturalnymi"));
+  auto* tg = new QGridLayout(tradeBox);
+  auto* purchase = MakeButton(QStringLiteral("ZAKUP/ZAPAS nawozów natural."), QStringLiteral("ZAKUP/ZAPAS nawozów natural."));
+  auto* sale = MakeButton(QStringLiteral("SPRZEDAŻ nawozów naturalnych"), QStringLiteral("SPRZEDAŻ nawozów naturalnych"));
+  auto* use = MakeButton(QStringLiteral("Do WYKORZYSTANIA w gospod."), QStringLiteral("Do WYKORZYSTANIA w gospod."));
+  purchaseSolid_ = NumberField(QStringLiteral("Zakup stałe"));
+  purchaseLiquid_ = NumberField(QStringLiteral("Zakup płynne"));
+  saleSolid_ = NumberField(QStringLiteral("Sprzedaż stałe"));
+  saleLiquid_ = NumberField(QStringLiteral("Sprzedaż płynne"));
+  auto* leftSolid = ResultField(QStringLiteral("Zostało stałe"));
+  auto* leftLiquid = ResultField(QStringLiteral("Zostało płynne"));
+  auto* useSolid = ResultField(QStringLiteral("Do wykorzystania stałe"));
+  auto* useLiquid = ResultField(QStringLiteral("Do wykorzystania płynne"));
+  balanceFields_ << useSolid << useLiquid << leftSolid << leftLiquid;
+  BindEdit(purchaseSolid_, &trade_, QStringLiteral("zakup_nawozy_stale"), ctx_.dialogs);
+  BindEdit(purchaseLiquid_, &trade_, QStringLiteral("zakup_nawozy_plynne"), ctx_.dialogs);
+  BindEdit(saleSolid_, &trade_, QStringLiteral("sprzedaz_nawozy_stale"), ctx_.dialogs);
+  BindEdit(saleLiquid_, &trade_, QStringLiteral("sprzedaz_nawozy_plynne"), ctx_.dialogs);
+  auto tradeRow = [&](int row, QPushButton* b, QLineEdit* solid, QLineEdit* liquid, QLineEdit* leftS, QLineEdit* leftL) {
+    tg->addWidget(b, row, 0);
+    tg->addWidget(new QLabel(QStringLiteral("stałe")), row, 1);
+    tg->addWidget(solid, row, 2);
+    tg->addWidget(new QLabel(QStringLiteral("t")), row, 3);
+    if (leftS) {
+      tg->addWidget(new QLabel(QStringLiteral("zostało")), row, 4);
+      tg->addWidget(leftS, row, 5);
+    }
+    tg->addWidget(new QLabel(QStringLiteral("płynne")), row, 6);
+    tg->addWidget(liquid, row, 7);
+    tg->addWidget(new QLabel(QStringLiteral("m3")), row, 8);
+    if (leftL) {
+      tg->addWidget(new QLabel(QStringLiteral("zostało")), row, 9);
+      tg->addWidget(leftL, row, 10);
+    }
+  };
+  tradeRow(0, purchase, purchaseSolid_, purchaseLiquid_, leftSolid, leftLiquid);
+  tradeRow(1, sale, saleSolid_, saleLiquid_, nullptr, nullptr);
+  tradeRow(2, use, useSolid, useLiquid, nullptr, nullptr);
+  editor->addWidget(tradeBox);
+
+  // Right-hand column of buttons.
+  auto* buttons = new QVBoxLayout;
+  auto* dodaj = MakeButton(QStringLiteral("Dodaj"), QStringLiteral("Dodaj"));
+  auto* popraw = MakeButton(QStringLiteral("Popraw"), QStringLiteral("Popraw"));
+  auto* zapisz = MakeButton(QStringLiteral("Zapisz"), QStringLiteral("Zapisz"));
+  auto* oblicz = MakeButton(QStringLiteral("Oblicz"), QStringLiteral("Oblicz"));
+  auto* uzupelnij = MakeButton(QStringLiteral("Uzupeł. DJP"), QStringLiteral("Uzupeł. DJP"));
+  auto* irz = MakeButton(QStringLiteral("Import IRZ"), QStringLiteral("Import IRZ"),
+                         QStringLiteral("Import danych z Agencji, aplikacji IRZ"));
+  auto* stanyCc = MakeButton(QStringLiteral("Imp. Stany_CC"), QStringLiteral("Imp. Stany_CC"),
+                             QStringLiteral("Import danych z Agencji, aplikacji Stany_CC"));
+  auto* nowyRok = MakeButton(QStringLiteral("Nowy rok"), QStringLiteral("Nowy rok"));
+  for (QPushButton* b : {dodaj, popraw, zapisz, oblicz, uzupelnij, irz, stanyCc, nowyRok}) buttons->addWidget(b);
+  buttons->addStretch();
+  middle->addLayout(buttons);
+
+  // The list.
+  grid_ = new QTableView;
+  grid_->setAccessibleName(QStringLiteral("Lista zwierząt"));
+  model_ = new HerdGridModel(&list_,
+                             {{QStringLiteral("system_utrzymania"), QStringLiteral("System utrz."), 100},
+                              {QStringLiteral("rodzaj_zwierzat"), QStringLiteral("Rodzaj zwierząt"), 240},
+                              {QStringLiteral("stan_poczatkowy"), QStringLiteral("Stan pocz."), 75},
+                              {QStringLiteral("rozchod_przeklas"), QStringLiteral("Przekl. na"), 75},
+                              {QStringLiteral("przychod_przeklas"), QStringLiteral("Z przekl."), 75},
+                              {QStringLiteral("stan_srednioroczny"), QStringLiteral("Stan średn."), 80},
+                              {QStringLiteral("djp"), QStringLiteral("DJP"), 60},
+                              {QStringLiteral("dawka"), QStringLiteral("Ilość N [kg]"), 85},
+                              {QStringLiteral("nawozy_stale"), QStringLiteral("Naw. stale"), 80},
+                              {QStringLiteral("nawozy_plynne"), QStringLiteral("Naw. plynne"), 85},
+                              {QStringLiteral("wsp_djp"), QStringLiteral("Wsp.djp"), 70},
+                              {QStringLiteral("rok"), QStringLiteral("Rok"), 50},
+                              {QStringLiteral("rolnik"), QStringLiteral("Rolnik"), 120},
+                              {QStringLiteral("dane_wprow"), QStringLiteral("Dane wprow."), 85}},
+                             this);
+  BindGrid(grid_, model_);
+  grid_->setMinimumHeight(160);
+  root->addWidget(grid_, 1);
+
+  // Bindings of the position editor.
+  BindCombo(system_, &list_, QStringLiteral("system_utrzymania"), ctx_.dialogs);
+  BindCombo(kind_, &list_, QStringLiteral("rodzaj_zwierzat"), ctx_.dialogs);
+  BindCombo(grazing_, &list_, QStringLiteral("okres_pastwiskowy"), ctx_.dialogs);
+  BindCombo(stay_, &list_, QStringLiteral("okres_przebywania"), ctx_.dialogs);
+  BindCheck(entered_, &list_, QStringLiteral("dane_wprow"));
+  BindEdit(average_, &list_, QStringLiteral("stan_srednioroczny"), ctx_.dialogs);
+  BindEdit(djp_, &list_, QStringLiteral("djp"), ctx_.dialogs);
+  ShowColumn(closing, &list_, QStringLiteral("stan_koncowy"));
+  BindEdit(opening, &list_, QStringLiteral("stan_poczatkowy"), ctx_.dialogs);
+
+  // The drop-downs save the position when their list opens or closes; queued, so that a
+  // choice made in the list is in the row first.
+  for (PopupComboBox* c : {grazing_, stay_})
+    connect(c, &PopupComboBox::popupToggled, this, &LivestockScreen::periodPopupToggled, Qt::QueuedConnection);
+  for (PopupComboBox* c : {system_, kind_})
+    connect(c, &PopupComboBox::popupToggled, this, &LivestockScreen::kindPopupToggled, Qt::QueuedConnection);
+
+  connect(lista, &QPushButton::clicked, this, &LivestockScreen::listPositions);
+  connect(wydruk, &QPushButton::clicked, this, &LivestockScreen::print);
+  connect(back, &QPushButton::clicked, this, &QWidget::close);
+  connect(dodaj, &QPushButton::clicked, this, &LivestockScreen::addPosition);
+  connect(popraw, &QPushButton::clicked, this, &LivestockScreen::editPosition);
+  connect(zapisz, &QPushButton::clicked, this, &LivestockScreen::savePosition);
+  connect(oblicz, &QPushButton::clicked, this, &LivestockScreen::calculate);
+  connect(uzupelnij, &QPushButton::clicked, this, &LivestockScreen::fillFarmDjp);
+  connect(nowyRok, &QPushButton::clicked, this, &LivestockScreen::copyToNextYear);
+  connect(del, &QPushButton::clicked, this, &LivestockScreen::deletePositions);
+  connect(fillDown, &QPushButton::clicked, this, &LivestockScreen::fillHousingDown);
+  connect(enter, &QPushButton::clicked, this, &LivestockScreen::toggleEnteredMode);
+  connect(purchase, &QPushButton::clicked, this, &LivestockScreen::openPurchase);
+  connect(sale, &QPushButton::clicked, this, &LivestockScreen::openSale);
+  connect(use, &QPushButton::clicked, this, &LivestockScreen::useOnFarm);
+  connect(irz, &QPushButton::clicked, this, [this] { openExchangeScreen("importIrz"); });
+  connect(stanyCc, &QPushButton::clicked, this, [this] { openExchangeScreen("importStanyCc"); });
+  connect(eksport, &QPushButton::clicked, this, [this] { openExchangeScreen(nullptr); });
+}
+
+void LivestockScreen::fillPickLists() {
+  const QString current = kind_->currentText();
+  const QSignalBlocker block(kind_);
+  kind_->clear();
+  if (PickLists* lists = ctx_.pickLists()) kind_->addItems(lists->livestockKinds);
+  kind_->setMaxVisibleItems(20);
+  const int i = kind_->findText(list_.text(QStringLiteral("rodzaj_zwierzat")));
+  if (i >= 0) {
+    kind_->setCurrentIndex(i);
+  } else if (!current.isEmpty()) {
+    kind_->addItem(current);
+    kind_->setCurrentIndex(kind_->count() - 1);
+  }
+}
+
+void LivestockScreen::updateHeading() {
+  if (ctx_.state.s_rok.isEmpty() && ctx_.state.s_rolnik.isEmpty()) return;
+  heading_->setText(QStringLiteral("Rok zbioru: ") + ctx_.state.s_rok + QStringLiteral(" / ") + ctx_.state.s_rolnik);
+}
+
+QPushButton* LivestockScreen::button(const QString& accessibleName) const {
+  for (QPushButton* b : findChildren<QPushButton*>())
+    if (b->accessibleName() == accessibleName) return b;
+  return nullptr;
+}
+
+QLineEdit* LivestockScreen::field(const QString& accessibleName) const {
+  for (QLineEdit* e : findChildren<QLineEdit*>())
+    if (e->accessibleName() == accessibleName) return e;
+  return nullptr;
+}
+
+void LivestockScreen::showTotals() {
+  for (QLineEdit* e : std::as_const(results_)) e->clear();
+  if (totals_.positions == 0) return;
+  const HerdTotals& t = totals_;
+  results_[0]->setText(TextOf(t.sumaDjp));
+  results_[1]->setText(TextOf(t.nawozyStale));
+  results_[2]->setText(TextOf(t.nawozyPlynne));
+  const Nutrients* columns[] = {&t.wNawozach, &t.staleZawartosc, &t.staleIlosc, &t.plynneZawartosc, &t.plynneIlosc};
+  for (int c = 0; c < 5; ++c) {
+    const Nutrients& n = *columns[c];
+    const double values[] = {n.n, n.p2o5, n.k2o, n.mg};
+    for (int r = 0; r < 4; ++r) results_[3 + r * 5 + c]->setText(TextOf(values[r]));
+  }
+}
+
+void LivestockScreen::showBalance(bool shown) {
+  for (QLineEdit* e : std::as_const(balanceFields_)) e->clear();
+  if (!shown) return;
+  balanceFields_[0]->setText(TextOf(balance_.doWykorzystaniaStale));
+  balanceFields_[1]->setText(TextOf(balance_.doWykorzystaniaPlynne));
+  balanceFields_[2]->setText(TextOf(balance_.zostaloStale));
+  balanceFields_[3]->setText(TextOf(balance_.zostaloPlynne));
+}
+
+void LivestockScreen::setBrowsing() {
+  for (QWidget* w : std::initializer_list<QWidget*>{system_, kind_, grazing_, stay_, entered_, average_, djp_})
+    w->setEnabled(false);
+  for (QLineEdit* e : std::as_const(movements_)) e->setEnabled(false);
+}
+
+void LivestockScreen::setEditingControls(bool entered) {
+  system_->setEnabled(true);
+  kind_->setEnabled(true);
+  grazing_->setEnabled(!entered);
+  stay_->setEnabled(!entered);
+  for (QLineEdit* e : std::as_const(movements_)) e->setEnabled(!entered);
+  average_->setEnabled(entered);
+  djp_->setEnabled(entered);
+}
+
+void LivestockScreen::setTradeEditable(bool purchase, bool sale) {
+  purchaseSolid_->setEnabled(purchase);
+  purchaseLiquid_->setEnabled(purchase);
+  saleSolid_->setEnabled(sale);
+  saleLiquid_->setEnabled(sale);
+}
+
+void LivestockScreen::listPositions() {
+  const QString rok = ctx_.state.s_rok;
+  const QString rolnik = ctx_.state.s_rolnik;
+  if (rok.isEmpty() || rolnik.isEmpty()) return;
+  updateHeading();
+  setTradeEditable(false, false);
+  setBrowsing();
+  ctx_.run([&] {
+    const HerdRun run = RunHerdList(list_, trade_, rok, rolnik);
+    totals_ = run.totals;
+    balance_ = run.balance;
+  });
+  showTotals();
+  showBalance(true);
+}
+
+void LivestockScreen::calculate() {
+  const bool ok = ctx_.run([this] { totals_ = CalculateHerd(list_); });
+  if (!ok) {
+    // The database rolled back; show what it holds.
+    totals_ = {};
+    ctx_.run([this] {
+      if (list_.isOpen()) list_.refresh();
+    });
+  }
+  showTotals();
+  if (totals_.positions > 0) useOnFarm();
+}
+
+void LivestockScreen::useOnFarm() {
+  const QString rok = ctx_.state.s_rok;
+  const QString rolnik = ctx_.state.s_rolnik;
+  if (rok.isEmpty() || rolnik.isEmpty()) return;
+  setTradeEditable(false, false);
+  if (trade_.isEditing()) trade_.tryPost();
+  ctx_.run([&] {
+    OpenTradeRow(trade_, rok, rolnik, false);
+    balance_ = CalculateBalance(rok, rolnik, totals_.nawozyStale, totals_.nawozyPlynne);
+    showBalance(true);
+  });
+}
+
+void LivestockScreen::fillFarmDjp() {
+  calculate();
+  Dataset& farms = ctx_.farms;
+  if (!farms.isOpen() || farms.currentRow() < 0) return;
+  ctx_.run([&] {
+    farms.setText(QStringLiteral("djp"), results_[0]->text());
+    farms.post();
+  });
+}
+
+void LivestockScreen::addPosition() {
+  if (!list_.isOpen()) return;
+  ctx_.run([this] {
+    list_.append();
+    list_.setText(QStringLiteral("rok"), ctx_.state.s_rok);
+    list_.setValue(QStringLiteral("rolnik"), ctx_.farms.text(QStringLiteral("rolnik")));
+    list_.setValue(QStringLiteral("data"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    list_.post();
+    list_.edit();
+  });
+  setEditingControls(false);
+}
+
+void LivestockScreen::editPosition() {
+  if (!list_.isOpen() || list_.isEmpty()) return;
+  const bool entered = list_.text(QStringLiteral("dane_wprow")) == QLatin1String("True");
+  ctx_.run([this] { list_.edit(); });
+  setEditingControls(entered);
+  entered_->setEnabled(true);
+}
+
+void LivestockScreen::toggleEnteredMode() {
+  if (!list_.isOpen() || list_.isEmpty()) return;
+  const bool entered = list_.text(QStringLiteral("dane_wprow")) == QLatin1String("True");
+  ctx_.run([&] {
+    list_.setFlag(QStringLiteral("dane_wprow"), !entered);
+    list_.post();
+  });
+  editPosition();
+}
+
+void LivestockScreen::savePosition() {
+  if (list_.isEditing()) list_.tryPost();
+  if (trade_.isEditing()) trade_.tryPost();
+  setBrowsing();
+  setTradeEditable(false, false);
+  calculate();
+  useOnFarm();
+  if (ctx_.state.s_edycja) editPosition();
+}
+
+void LivestockScreen::deletePositions() {
+  if (!list_.isOpen() || list_.isEmpty()) return;
+  QString text = list_.text(QStringLiteral("rodzaj_zwierzat"));
+  if (!wholeList_->isChecked()) {
+    if (ctx_.dialogs->input(QStringLiteral("Czy skasować pozycję?"), QStringLiteral("Kasowanie pozycji."), text)) {
+      ctx_.run([this] {
+        list_.cancel();
+        list_.remove();
+      });
+      balanceFields_[0]->clear();
+      balanceFields_[1]->clear();
+    }
+  } else if (ctx_.dialogs->input(QStringLiteral("Czy skasować wszystkie pozycję?"),
+                                 QStringLiteral("Kasowanie wszystkich pozycji."), text)) {
+    ctx_.run([this] { RemoveAllPositions(list_); });
+    balanceFields_[0]->clear();
+    balanceFields_[1]->clear();
+    wholeList_->setChecked(false);
+  }
+  setBrowsing();
+  calculate();
+}
+
+void LivestockScreen::fillHousingDown() {
+  if (!list_.isOpen()) return;
+  bool filled = false;
+  ctx_.run([&] { filled = FillHousingDown(list_); });
+  if (filled) ctx_.dialogs->message(QStringLiteral("Stan utrzymania w pustych pozycjach uzupełniony."));
+}
+
+void LivestockScreen::copyToNextYear() {
+  if (!list_.isOpen() || list_.isEmpty()) return;
+  const int year = ctx_.state.s_rok.toInt() + 1;
+  QString text = QString::number(year);
+  if (!ctx_.dialogs->input(QStringLiteral("Czy skopiować pozycje, ilość=%1 ?").arg(list_.rowCount()),
+                           QStringLiteral("Kopiowanie produkcji zwierzęcej do roku: "), text))
+    return;
+  if (ctx_.run([&] { CopyHerdToYear(list_, ctx_.state.s_rolnik, year); }))
+    ctx_.dialogs->message(QStringLiteral("Pozycje skopiowano do roku: %1").arg(year));
+}
+
+void LivestockScreen::openPurchase() {
+  const QString rok = ctx_.state.s_rok;
+  const QString rolnik = ctx_.state.s_rolnik;
+  if (rok.isEmpty() || rolnik.isEmpty()) return;
+  // What was typed into the other pair is kept, not dropped by the reopening.
+  if (trade_.isEditing()) trade_.tryPost();
+  if (ctx_.run([&] {
+        OpenTradeRow(trade_, rok, rolnik);
+        trade_.edit();
+      }))
+    setTradeEditable(true, false);
+}
+
+void LivestockScreen::openSale() {
+  const QString rok = ctx_.state.s_rok;
+  const QString rolnik = ctx_.state.s_rolnik;
+  if (rok.isEmpty() || rolnik.isEmpty()) return;
+  if (trade_.isEditing()) trade_.tryPost();
+  if (ctx_.run([&] {
+        OpenTradeRow(trade_, rok, rolnik);
+        trade_.edit();
+      }))
+    setTradeEditable(false, true);
+}
+
+Report& LivestockScreen::report() {
+  if (!report_) {
+    report_ = std::make_unique<Report>();
+    report_->setDialogService(ctx_.dialogs);
+    report_->addDataset(QStringLiteral("frxDBDataset1"), &list_);
+    report_->setVariableCallback([this](const QString& name, QString& value) {
+      if (name == QLatin1String("s_rok")) value = ctx_.state.s_rok;
+      else if (name == QLatin1String("s_rolnik")) value = ctx_.state.s_rolnik;
+      else if (name == QLatin1String("s_djp")) value = results_[0]->text();
+      else if (name == QLatin1String("s_wersja")) value = ctx_.state.s_wersja;
+      else return false;
+      return true;
+    });
+  }
+  return *report_;
+}
+
+void LivestockScreen::print() {
+  ctx_.run([this] {
+    Report& r = report();
+    r.load(QStringLiteral("Produkcja_nawozow_naturalnych.fr3"));
+    r.prepare();
+    r.show(this);
+  });
+}
+
+void LivestockScreen::periodPopupToggled() {
+  if (!list_.isEditing()) return;
+  list_.tryPost();
+  try {
+    list_.edit();
+  } catch (const DbError&) {
+  }
+}
+
+void LivestockScreen::kindPopupToggled() {
+  if (!list_.isEditing()) return;
+  list_.tryPost();
+  ctx_.run([this] {
+    list_.setValue(QStringLiteral("okres_przebywania"), KindPeriod(list_.text(QStringLiteral("rodzaj_zwierzat"))));
+  });
+  list_.tryPost();
+  try {
+    list_.edit();
+  } catch (const DbError&) {
+  }
+}
+
+void LivestockScreen::openExchangeScreen(const char* action) {
+  QWidget* w = ctx_.showScreen(QStringLiteral("Form19"));
+  if (!w || !action) return;
+  QMetaObject::invokeMethod(w, "clearLog");
+  QMetaObject::invokeMethod(w, action);
+}
+
+void LivestockScreen::openFromFarmScreen() {
+  if (QPushButton* b = button(QStringLiteral("Lista"))) b->hide();
+  listPositions();
+}
+
+void LivestockScreen::refreshList() { listPositions(); }
+
+void LivestockScreen::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  const bool exchange = ctx_.hasScreen(QStringLiteral("Form19"));
+  for (const char* name : {"Import IRZ", "Imp. Stany_CC", "Eksport"})
+    if (QPushButton* b = button(QString::fromUtf8(name))) b->setEnabled(exchange);
+  if (!list_.isOpen()) listPositions();
+  if (ctx_.state.s_edycja) editPosition();
+}
+
+}  // namespace ravelta

@@ -1,0 +1,133 @@
+#pragma once
+// Form16 "Produkcja zwierzęca": the livestock positions of a farm and year with their herd
+// movements, the natural fertiliser they produce and what of it is left for the fields.
+#include <QComboBox>
+#include <QWidget>
+#include <memory>
+
+#include "livestock/herd.h"
+#include "store/dataset.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace ravelta {
+
+class AppContext;
+class DatasetModel;
+class EditIndicator;
+class Report;
+
+// A drop-down that tells when its list opens and closes ("OnDropDown"/"OnCloseUp").
+class PopupComboBox : public QComboBox {
+  Q_OBJECT
+ public:
+  using QComboBox::QComboBox;
+  void showPopup() override;
+  void hidePopup() override;
+ signals:
+  void popupToggled();
+};
+
+class LivestockScreen : public QWidget {
+  Q_OBJECT
+ public:
+  explicit LivestockScreen(AppContext& ctx, QWidget* parent = nullptr);
+  ~LivestockScreen() override;
+
+  // Actions (the buttons run these; other screens call them too).
+  void listPositions();       // "Lista"
+  void calculate();           // "Oblicz"
+  void useOnFarm();           // "Do WYKORZYSTANIA w gospod."
+  void fillFarmDjp();         // "Uzupeł. DJP"
+  void addPosition();         // "Dodaj"
+  void editPosition();        // "Popraw"
+  void savePosition();        // "Zapisz"
+  void toggleEnteredMode();   // "Wprowadź stan średnioroczny/oblicz"
+  void deletePositions();     // "X" (one or, with "lista", all)
+  void fillHousingDown();     // "-//-"
+  void copyToNextYear();      // "Nowy rok"
+  void openPurchase();        // "ZAKUP/ZAPAS nawozów natural."
+  void openSale();            // "SPRZEDAŻ nawozów naturalnych"
+  void print();               // "Wydruk"
+
+  // What the last "Oblicz" and "Do WYKORZYSTANIA" computed. The field screens take the
+  // contents per t (solid) or per m3 (liquid) of the farm's own natural fertiliser from
+  // farmContents(kind of the field's fertiliser); hasPositions() false means there is none.
+  const HerdTotals& totals() const { return totals_; }
+  const HerdBalance& balance() const { return balance_; }
+  bool hasPositions() const { return list_.isOpen() && !list_.isEmpty(); }
+  Nutrients farmContents(const QString& nawozSystem) const { return FarmFertiliserContents(totals_, nawozSystem); }
+
+  Dataset& list() { return list_; }
+  Dataset& trade() { return trade_; }
+  Report& report();
+
+  // Controls, for tests.
+  QPushButton* button(const QString& accessibleName) const;
+  QLineEdit* field(const QString& accessibleName) const;
+  QComboBox* systemList() const { return system_; }
+  QComboBox* kindList() const { return kind_; }
+  QComboBox* grazingList() const { return grazing_; }
+  QComboBox* stayList() const { return stay_; }
+  QCheckBox* wholeListCheck() const { return wholeList_; }
+  QCheckBox* enteredCheck() const { return entered_; }
+  QTableView* grid() const { return grid_; }
+  QLabel* heading() const { return heading_; }
+  EditIndicator* indicator() const { return indicator_; }
+
+ public slots:
+  // The farm-and-field screen opens this screen through its "Produkcja zwierzęca": the
+  // "Lista" button is hidden and the list is read for its farm and year.
+  void openFromFarmScreen();
+  // The farm-and-field screen's year changed: read the list again.
+  void refreshList();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void buildUi();
+  void fillPickLists();
+  void updateHeading();
+  void showTotals();
+  void showBalance(bool shown);
+  void setBrowsing();
+  void setEditingControls(bool entered);
+  void setTradeEditable(bool purchase, bool sale);
+  void periodPopupToggled();
+  void kindPopupToggled();
+  void openExchangeScreen(const char* action);
+
+  AppContext& ctx_;
+  Dataset list_;
+  Dataset trade_;
+  HerdTotals totals_;
+  HerdBalance balance_;
+  std::unique_ptr<Report> report_;
+
+  QLabel* heading_ = nullptr;
+  QTableView* grid_ = nullptr;
+  DatasetModel* model_ = nullptr;
+  EditIndicator* indicator_ = nullptr;
+  PopupComboBox* system_ = nullptr;
+  PopupComboBox* kind_ = nullptr;
+  PopupComboBox* grazing_ = nullptr;
+  PopupComboBox* stay_ = nullptr;
+  QCheckBox* wholeList_ = nullptr;
+  QCheckBox* entered_ = nullptr;
+  QLineEdit* average_ = nullptr;
+  QLineEdit* djp_ = nullptr;
+  QVector<QLineEdit*> movements_;
+  QLineEdit* purchaseSolid_ = nullptr;
+  QLineEdit* purchaseLiquid_ = nullptr;
+  QLineEdit* saleSolid_ = nullptr;
+  QLineEdit* saleLiquid_ = nullptr;
+  QVector<QLineEdit*> results_;  // every read-only result field "Oblicz" fills or clears
+  QVector<QLineEdit*> balanceFields_;
+};
+
+}  // namespace ravelta
