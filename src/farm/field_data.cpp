@@ -108,6 +108,14 @@ bool SavePurchaseComposition(const Dataset& fields, Dataset& farms, NaturalGroup
   return farms.tryPost();
 }
 
+void WriteFarmComposition(Dataset& fields, NaturalGroup group, const Nutrients& contents) {
+  if (fields.currentRow() < 0) return;
+  const double divisor = fields.flag(QStringLiteral("procent")) ? 10.0 : 1.0;
+  const auto cols = CompositionColumns(group);
+  const double values[4] = {contents.n, contents.p2o5, contents.k2o, contents.mg};
+  for (int i = 0; i < 4; ++i) fields.setValue(cols[i], values[i] / divisor);
+}
+
 double ConvertComposition(double value, bool fromPercent) {
   const double scaled = value * (fromPercent ? 10.0 : 0.1);
   return QString::number(scaled, 'g', 15).toDouble();

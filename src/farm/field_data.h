@@ -7,6 +7,8 @@
 #include <array>
 #include <optional>
 
+#include "livestock/herd.h"
+
 namespace ravelta {
 
 class Dataset;
@@ -36,6 +38,11 @@ bool TakePurchaseComposition(Dataset& fields, const Dataset& farms, NaturalGroup
 // "Zapis składu": the group's composition from the field row into the farm row's columns of
 // its kind, then the farm row is posted (its failure ignored). False when nothing was written.
 bool SavePurchaseComposition(const Dataset& fields, Dataset& farms, NaturalGroup group);
+
+// "z gospodarst.": the farm's own natural-fertiliser contents (kg per t or m3, from the
+// livestock production) into the group's composition, divided by 10 when the field's unit
+// is % (`procent`). The row is not posted.
+void WriteFarmComposition(Dataset& fields, NaturalGroup group, const Nutrients& contents);
 
 // A composition value in the other unit: ×10 from % to kg/t, ×0,1 back. The result is taken
 // to the 15 significant digits a number is shown with, so two switches give back the value

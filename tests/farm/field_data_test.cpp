@@ -150,3 +150,22 @@ TEST(FieldData, AnimalGroupsOfAKindLeaveOutThoseWithoutContent) {
   EXPECT_FALSE(groups.contains(QStringLiteral("Konie duże / Ogiery")));
   EXPECT_EQ(AnimalGroupsForKind(QStringLiteral("Nawóz O'Neilla")), QStringList{QStringLiteral("Mieszane")});
 }
+
+TEST(FieldData, FarmContentsAreDividedOnlyForPercent) {
+  TempDatabase db(TempDatabase::Fill::Schema);
+  Exec(QStringLiteral("insert into vesk_plan_nawoz_azot (procent) values ('True')"));
+  Exec(QStringLiteral("insert into vesk_plan_nawoz_azot (procent) values ('False')"));
+  Dataset f;
+  OpenFields(f);
+  const Nutrients contents{5, 2.5, 7, 1.2};
+  WriteFarmComposition(f, NaturalGroup::I, contents);
+  f.post();
+  f.setCurrentRow(1);
+  WriteFarmComposition(f, NaturalGroup::II, contents);
+  f.post();
+  EXPECT_EQ(Scalar(QStringLiteral("select group_concat(ifnull(nawoz_nat1_azot, '-') || '/' || ifnull(nawoz_nat1_fosfor, '-') || '/' || "
+                                  "ifnull(nawoz_nat2_azot, '-') || '/' || ifnull(nawoz_nat2_magnez, '-'), ' ') "
+                                  "from (select * from vesk_plan_nawoz_azot order by Id)"))
+                .toString(),
+            QStringLiteral("0.5/0.25/-/- -/-/5.0/1.2"));
+}
