@@ -1,5 +1,6 @@
 #include "app/app_context.h"
 
+#include "reports/report.h"
 #include "store/database.h"
 
 
@@ -10,6 +11,24 @@ AppContext::AppContext(DialogService* d, QObject* parent) : QObject(parent), dia
 AppContext::~AppContext() {
   for (const auto& s : std::as_const(screens_))
     if (s) delete s.data();
+}
+
+Report& AppContext::planReport() {
+  if (!planReport_) {
+    planReport_ = std::make_unique<Report>();
+    planReport_->setDialogService(dialogs);
+    planReport_->addDataset(QStringLiteral("frxDBDataset1"), &fields);
+    planReport_->addDataset(QStringLiteral("gospodarstwa"), &farms);
+    planReport_->addDataset(QStringLiteral("pola"), &fields);
+    planReport_->setVariableCallback([this](const QString& name, QString& value) {
+      if (name == QLatin1String("s_rok")) value = state.s_rok;
+      else if (name == QLatin1String("s_rolnik")) value = state.s_rolnik;
+      else if (name == QLatin1String("s_wersja")) value = state.s_wersja;
+      else return false;
+      return true;
+    });
+  }
+  return *planReport_;
 }
 
 void AppContext::setPickLists(std::shared_ptr<PickLists> lists) {

@@ -16,6 +16,7 @@
 namespace ravelta {
 
 class PickLists;
+class Report;
 
 class AppContext : public QObject {
   Q_OBJECT
@@ -29,6 +30,9 @@ class AppContext : public QObject {
   Dataset fields;  // vesk_plan_nawoz_azot rows: the field list
   PickLists* pickLists() const { return pickLists_.get(); }
   void setPickLists(std::shared_ptr<PickLists> lists);
+
+  // The report object the plan screens and the input-data printout share.
+  Report& planReport();
 
   using ScreenFactory = std::function<QWidget*(AppContext&)>;
   void registerScreen(const QString& formName, ScreenFactory factory);
@@ -55,6 +59,7 @@ class AppContext : public QObject {
 
  private:
   std::shared_ptr<PickLists> pickLists_;
+  std::unique_ptr<Report> planReport_;
   QHash<QString, ScreenFactory> factories_;
   QHash<QString, QPointer<QWidget>> screens_;
   bool responsive_ = false;

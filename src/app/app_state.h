@@ -18,6 +18,9 @@ class AppState : public QObject {
   QString s_wersja = QStringLiteral("wer. ") + kVersion;
   bool s_edycja = false;                           // return to editing after each save
 
+  // The heading of every screen that shows the farm and year.
+  QString heading() const { return QStringLiteral("Rok zbioru: ") + s_rok + QStringLiteral(" / ") + s_rolnik; }
+
   void setRok(const QString& rok) { s_rok = rok; emit changed(); }
   void setRolnik(const QString& rolnik) { s_rolnik = rolnik; emit changed(); }
   void setEdycja(bool on) { s_edycja = on; emit changed(); }

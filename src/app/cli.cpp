@@ -84,6 +84,10 @@ const QMap<QString, Command>& Commands() {
 
 }  // namespace
 
+bool IsCommandLine(int argc, char** argv) {
+  return argc >= 2 && Commands().contains(QString::fromLocal8Bit(argv[1]));
+}
+
 bool RunCommandLine(const QStringList& all, int* status) {
   if (all.size() < 2) return false;
   const auto it = Commands().find(all[1]);

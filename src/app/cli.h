@@ -20,6 +20,9 @@ bool TakeFlag(QStringList& args, const QString& name);
 // Applies "--db FILE" (or RAVELTA_DB, or the default location) to the connection.
 void ApplyDatabaseOption(QStringList& args);
 
+// Whether argv names a subcommand (checked before any application object exists).
+bool IsCommandLine(int argc, char** argv);
+
 // Runs the subcommand in args[1] if there is one the program knows; returns its exit status
 // in *status. Returns false when args name no subcommand (the window starts).
 bool RunCommandLine(const QStringList& args, int* status);

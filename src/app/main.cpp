@@ -1,5 +1,5 @@
 #include <QApplication>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 
 #include "app/app_context.h"
@@ -10,11 +10,13 @@
 #include "store/database.h"
 
 int main(int argc, char** argv) {
-  {
-    // Subcommands run without a window (and without a display).
-    QCoreApplication core(argc, argv);
+  if (ravelta::IsCommandLine(argc, argv)) {
+    // Subcommands run without a window and without a display; reports still lay out text.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication headless(argc, argv);
     int status = 0;
-    if (ravelta::RunCommandLine(QCoreApplication::arguments(), &status)) return status;
+    ravelta::RunCommandLine(QGuiApplication::arguments(), &status);
+    return status;
   }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("RAVELTA"));

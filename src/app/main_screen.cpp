@@ -18,6 +18,7 @@
 
 #include "app/app_context.h"
 #include "app/passwords.h"
+#include "app/pick_lists.h"
 #include "app/session.h"
 #include "store/database.h"
 
@@ -208,6 +209,7 @@ void MainScreen::login() {
     close();
     return;
   }
+  if (!ctx_.run([this] { ctx_.setPickLists(std::make_shared<PickLists>(RefreshPickLists())); })) return;
   emit loginCompleted();
   refreshMenuButtons();
   stack_->setCurrentIndex(1);

@@ -1,13 +1,26 @@
 #include "app/screens.h"
 
+#include <QTableView>
+#include <QComboBox>
+
 #include "app/app_context.h"
 #include "app/main_screen.h"
+#include "farm/farm_screen.h"
 
 namespace ravelta {
 
 void RegisterScreens(AppContext& ctx, MainScreen& main) {
-  (void)ctx;
-  (void)main;
+  ctx.registerScreen(QStringLiteral("Form2"), [](AppContext& c) { return new FarmScreen(c); });
+
+  // After the login the farm-and-field screen takes the year and lists the farms and fields.
+  QObject::connect(&main, &MainScreen::loginCompleted, &ctx, [&ctx] {
+    auto* farms = ctx.screenAs<FarmScreen>(QStringLiteral("Form2"));
+    ctx.run([&] {
+      farms->yearList()->setCurrentText(ctx.state.s_rok);
+      farms->farmGrid()->hide();
+      farms->listFarms();
+    });
+  });
 }
 
 }  // namespace ravelta

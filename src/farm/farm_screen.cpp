@@ -1,0 +1,732 @@
+#include "farm/farm_screen.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "app/app_context.h"
+#include "app/bindings.h"
+#include "app/pick_lists.h"
+#include "farm/farms.h"
+#include "livestock/herd.h"
+#include "plan/field_plan.h"
+#include "reports/report.h"
+#include "store/database.h"
+#include "store/dataset_model.h"
+
+namespace ravelta {
+namespace {
+
+QPushButton* MakeButton(const QString& caption, const QString& name, const QString& hint = QString()) {
+  auto* b = new QPushButton(caption);
+  b->setAccessibleName(name);
+  b->setToolTip(hint.isEmpty() ? name : hint);
+  if (caption.size() <= 3) b->setFixedWidth(34);
+  return b;
+}
+
+QLineEdit* NumberEdit() {
+  auto* e = new QLineEdit;
+  e->setAlignment(Qt::AlignRight);
+  e->setMaximumWidth(90);
+  return e;
+}
+
+QString Today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+}  // namespace
+
+FarmScreen::FarmScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+  setObjectName(QStringLiteral("Form2"));
+  ctx_.farms.setAutoEdit(false);
+  ctx_.fields.setAutoEdit(false);
+  buildUi();
+  fillPickLists();
+  connect(&ctx_, &AppContext::pickListsChanged, this, &FarmScreen::fillPickLists);
+  connect(&ctx_.state, &AppState::changed, this, [this] {
+    updateHeading();
+    const QSignalBlocker block(editMode_);
+    editMode_->setChecked(ctx_.state.s_edycja);
+  });
+  // The field list follows the selected farm.
+  connect(&ctx_.farms, &Dataset::currentRowChanged, this, [this] {
+    if (!listing_ && !ctx_.farms.isEditing()) ctx_.run([this] { listFields(); });
+  });
+  connect(&ctx_.farms, &Dataset::stateChanged, this, [this] { setFarmEditMode(ctx_.farms.isEditing()); });
+  connect(&ctx_.farms, &Dataset::reset, this, [this] { setFarmEditMode(ctx_.farms.isEditing()); });
+  connect(&ctx_.fields, &Dataset::stateChanged, this, [this] { setFieldEditMode(ctx_.fields.isEditing()); });
+  connect(&ctx_.fields, &Dataset::reset, this, [this] { setFieldEditMode(ctx_.fields.isEditing()); });
+  year_->setCurrentText(ctx_.state.s_rok);
+  updateHeading();
+  if (ctx_.farms.isOpen()) ctx_.run([this] { listFields(); });
+}
+
+void FarmScreen::buildUi() {
+  // Heading and close.
+  auto* top = new QHBoxLayout;
+  heading_ = new QLabel;
+  heading_->setObjectName(QStringLiteral("heading"));
+  heading_->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 11pt;"));
+  top->addWidget(new QLabel(QStringLiteral("<b>Dane wejściowe</b>")));
+  top->addSpacing(20);
+  top->addWidget(heading_, 1);
+  auto* back = MakeButton(QStringLiteral("←"), QStringLiteral("Zamknij"));
+  connect(back, &QPushButton::clicked, this, &QWidget::close);
+  top->addWidget(back);
+
+  // The farm.
+  auto* farmBox = new QGroupBox(QStringLiteral("Gospodarstwo"));
+  auto* fg = new QGridLayout(farmBox);
+  farmName_ = new QLineEdit;
+  farmName_->setEnabled(false);
+  BindEdit(farmName_, &ctx_.farms, QStringLiteral("rolnik"), ctx_.dialogs);
+  fg->addWidget(new QLabel(QStringLiteral("Rolnik")), 0, 0);
+  fg->addWidget(farmName_, 0, 1, 1, 4);
+  farmNumber_ = new QLineEdit;
+  farmNumber_->setEnabled(false);
+  BindEdit(farmNumber_, &ctx_.farms, QStringLiteral("nr_armir"), ctx_.dialogs);
+  fg->addWidget(new QLabel(QStringLiteral("Nr ARIMR ")), 1, 0);
+  fg->addWidget(farmNumber_, 1, 1, 1, 2);
+  fg->addWidget(new QLabel(QStringLiteral("/ Gospod.")), 1, 3);
+  auto* area = NumberEdit();
+  BindEdit(area, &ctx_.farms, QStringLiteral("powierz_gosp"), ctx_.dialogs);
+  fg->addWidget(new QLabel(QStringLiteral("Powierzchnia")), 2, 0);
+  fg->addWidget(area, 2, 1);
+  fg->addWidget(new QLabel(QStringLiteral("ha  użytków rolnych")), 2, 2, 1, 2);
+  auto* djp = NumberEdit();
+  BindEdit(djp, &ctx_.farms, QStringLiteral("djp"), ctx_.dialogs);
+  fg->addWidget(new QLabel(QStringLiteral("DJP obsada zwierząt")), 3, 0);
+  fg->addWidget(djp, 3, 1);
+  auto* stock = NumberEdit();
+  stock->setMaximumWidth(60);
+  stock->setToolTip(QStringLiteral("Zapas nawozów naturalnych stałych"));
+  BindEdit(stock, &ctx_.farms, QStringLiteral("zakup_nawozy_stale"), ctx_.dialogs);
+  fg->addWidget(stock, 3, 2);
+  auto* intensive = new QCheckBox(QStringLiteral("Uprawa intensywna"));
+  BindCheck(intensive, &ctx_.farms, QStringLiteral("uprawa_intensywna"));
+  fg->addWidget(intensive, 4, 0, 1, 2);
+  auto* plans = new QHBoxLayout;
+  plans->addWidget(new QLabel(QStringLiteral("Plan")));
+  const std::pair<const char*, const char*> planChecks[] = {{"nawożenia azotem", "plan_azot"},
+                                                            {"maks. dawka azotu", "plan_azot_maks"},
+                                                            {"nawożenia NPK", "plan_nawozenia"}};
+  for (const auto& [caption, column] : planChecks) {
+    auto* c = new QCheckBox(QString::fromUtf8(caption));
+    BindCheck(c, &ctx_.farms, QLatin1String(column));
+    plans->addWidget(c);
+  }
+  plans->addStretch();
+  fg->addLayout(plans, 5, 0, 1, 5);
+
+  auto* farmButtons = new QHBoxLayout;
+  auto* more = MakeButton(QStringLiteral("..."), QStringLiteral("Lista gospodarstw"));
+  farmListUp_ = MakeButton(QStringLiteral("↑"), QStringLiteral("Zwiń wszystkie gospodarstwa"));
+  auto* addFarmB = MakeButton(QStringLiteral("Dodaj gosp."), QStringLiteral("Dodaj gosp."), QStringLiteral("Zakładanie gospodarstwa"));
+  farmEdit_ = MakeButton(QStringLiteral("Popraw"), QStringLiteral("Popraw gospodarstwo"));
+  farmSave_ = MakeButton(QStringLiteral("Zapisz"), QStringLiteral("Zapisz gospodarstwo"));
+  auto* delFarm = MakeButton(QStringLiteral("X"), QStringLiteral("Kasowanie gospodarstwa"));
+  auto* rename = MakeButton(QStringLiteral("!"), QStringLiteral("Zmiana nazwy Gospodarstwa"));
+  auto* sum = MakeButton(QStringLiteral("Σ"), QStringLiteral("Wylicz powierzchnię gospodarstwa na podstawie działek"));
+  farmIndicator_ = new EditIndicator(&ctx_.farms);
+  for (QWidget* w : std::initializer_list<QWidget*>{more, farmListUp_, addFarmB, farmEdit_, farmSave_, delFarm, rename, sum, farmIndicator_})
+    farmButtons->addWidget(w);
+  farmButtons->addStretch();
+  fg->addLayout(farmButtons, 6, 0, 1, 5);
+  fg->setColumnStretch(4, 1);
+  farmSave_->setEnabled(false);
+  farmEdit_->setEnabled(false);
+  farmListUp_->hide();
+
+  connect(more, &QPushButton::clicked, this, [this] {
+    ctx_.run([this] { listFields(); });
+    const bool show = farmGrid_->isHidden();
+    farmGrid_->setVisible(show);
+    farmListUp_->setVisible(show);
+  });
+  auto hideFarms = [this] {
+    farmGrid_->hide();
+    farmListUp_->hide();
+    ctx_.run([this] { listFields(); });
+  };
+  connect(farmListUp_, &QPushButton::clicked, this, hideFarms);
+  connect(addFarmB, &QPushButton::clicked, this, &FarmScreen::addFarm);
+  connect(farmEdit_, &QPushButton::clicked, this, &FarmScreen::editFarm);
+  connect(farmSave_, &QPushButton::clicked, this, &FarmScreen::saveFarm);
+  connect(delFarm, &QPushButton::clicked, this, &FarmScreen::deleteFarm);
+  connect(rename, &QPushButton::clicked, this, &FarmScreen::renameFarm);
+  connect(sum, &QPushButton::clicked, this, &FarmScreen::sumFarmArea);
+
+  farmGrid_ = new QTableView;
+  farmGrid_->setObjectName(QStringLiteral("farmGrid"));
+  farmModel_ = new DatasetModel(&ctx_.farms,
+                                {{QStringLiteral("rolnik"), QStringLiteral("Rolnik"), 191},
+                                 {QStringLiteral("nr_armir"), QStringLiteral("Nr ARMIR"), 120},
+                                 {QStringLiteral("powierz_gosp"), QStringLiteral("Pow,"), 50},
+                                 {QStringLiteral("djp"), QString(), 50},
+                                 {QStringLiteral("rok"), QStringLiteral("Rok"), 60}},
+                                this);
+  BindGrid(farmGrid_, farmModel_);
+  farmGrid_->hide();
+  connect(farmGrid_, &QTableView::doubleClicked, this, hideFarms);
+
+  // Field-list filters.
+  auto* listBox = new QGroupBox(QStringLiteral("Lista pól"));
+  auto* lg = new QGridLayout(listBox);
+  year_ = new QComboBox;
+  year_->setAccessibleName(QStringLiteral("Rok:"));
+  for (int y = 2020; y <= 2030; ++y) year_->addItem(QString::number(y));
+  sort_ = new QComboBox;
+  sort_->setAccessibleName(QStringLiteral("Sort."));
+  sort_->addItems(FieldSortOrders());
+  fieldFilter_ = new QLineEdit;
+  fieldFilter_->setAccessibleName(QStringLiteral("Pole:"));
+  fieldFilter_->setMaximumWidth(90);
+  cropFilter_ = new QComboBox;
+  cropFilter_->setAccessibleName(QStringLiteral("Gatunek rośliny:"));
+  cropFilter_->setMinimumContentsLength(18);
+  auto* clearField = MakeButton(QStringLiteral("X"), QStringLiteral("Wyczyść pole"));
+  auto* clearCrop = MakeButton(QStringLiteral("X"), QStringLiteral("Wyczyść gatunek"));
+  auto* list = MakeButton(QStringLiteral("Lista pól"), QStringLiteral("Lista pól"));
+  lg->addWidget(new QLabel(QStringLiteral("Rok:")), 0, 0);
+  lg->addWidget(year_, 0, 1);
+  lg->addWidget(new QLabel(QStringLiteral("Sort.")), 0, 2);
+  lg->addWidget(sort_, 0, 3);
+  lg->addWidget(new QLabel(QStringLiteral("Pole:")), 0, 4);
+  lg->addWidget(fieldFilter_, 0, 5);
+  lg->addWidget(clearField, 0, 6);
+  lg->addWidget(new QLabel(QStringLiteral("Gatunek rośliny:")), 1, 0, 1, 2);
+  lg->addWidget(cropFilter_, 1, 2, 1, 3);
+  lg->addWidget(clearCrop, 1, 5);
+  lg->addWidget(list, 1, 6);
+  lg->setColumnStretch(7, 1);
+  fieldGrid_ = new QTableView;
+  fieldGrid_->setObjectName(QStringLiteral("fieldGrid"));
+  fieldModel_ = new DatasetModel(&ctx_.fields,
+                                 {{QStringLiteral("nr_dzialki"), QStringLiteral("Nr działki"), 129},
+                                  {QStringLiteral("nr_pola"), QStringLiteral("Nr pola"), 50},
+                                  {QStringLiteral("powierz_uprawy"), QStringLiteral("Pow. "), 50},
+                                  {QStringLiteral("gatunek_rosliny"), QStringLiteral("Gatunek rośliny"), 120},
+                                  {QStringLiteral("prog_plon"), QStringLiteral("Plon"), 50},
+                                  {QStringLiteral("gatunek_przedplon"), QStringLiteral("Przedplon"), 80}},
+                                 this);
+  BindGrid(fieldGrid_, fieldModel_);
+  fieldGrid_->setMinimumHeight(160);
+  lg->addWidget(fieldGrid_, 2, 0, 1, 8);
+
+  auto relist = [this] { ctx_.run([this] { listFields(); }); };
+  connect(year_, &QComboBox::currentTextChanged, this, relist);
+  connect(sort_, &QComboBox::currentTextChanged, this, relist);
+  connect(cropFilter_, &QComboBox::currentTextChanged, this, relist);
+  connect(list, &QPushButton::clicked, this, relist);
+  connect(fieldFilter_, &QLineEdit::returnPressed, this, relist);
+  connect(clearField, &QPushButton::clicked, this, [this, relist] {
+    fieldFilter_->clear();
+    relist();
+  });
+  connect(clearCrop, &QPushButton::clicked, this, [this, relist] {
+    const QSignalBlocker block(cropFilter_);
+    cropFilter_->setCurrentIndex(0);
+    relist();
+  });
+
+  // The current field.
+  auto* fieldBox = new QGroupBox(QStringLiteral("Działka"));
+  auto* dg = new QGridLayout(fieldBox);
+  int row = 0;
+  auto addNumber = [&](const QString& caption, const QString& column, const QString& unit) {
+    auto* e = NumberEdit();
+    e->setAccessibleName(caption.trimmed());
+    BindEdit(e, &ctx_.fields, column, ctx_.dialogs);
+    dg->addWidget(new QLabel(caption), row, 0);
+    dg->addWidget(e, row, 1);
+    if (!unit.isEmpty()) dg->addWidget(new QLabel(unit), row, 2);
+    return e;
+  };
+  auto* rok = NumberEdit();
+  rok->setAccessibleName(QStringLiteral("Rok zbioru"));
+  BindEdit(rok, &ctx_.fields, QStringLiteral("rok"), ctx_.dialogs);
+  dg->addWidget(new QLabel(QStringLiteral("Rok zbioru")), row, 0);
+  dg->addWidget(rok, row++, 1);
+  auto* parcel = new QLineEdit;
+  parcel->setAccessibleName(QStringLiteral("Nr działki"));
+  BindEdit(parcel, &ctx_.fields, QStringLiteral("nr_dzialki"), ctx_.dialogs);
+  auto* fieldNo = new QLineEdit;
+  fieldNo->setAccessibleName(QStringLiteral("Nr pola"));
+  fieldNo->setMaximumWidth(70);
+  BindEdit(fieldNo, &ctx_.fields, QStringLiteral("nr_pola"), ctx_.dialogs);
+  auto* numbers = new QHBoxLayout;
+  numbers->addWidget(parcel);
+  numbers->addWidget(new QLabel(QStringLiteral("/")));
+  numbers->addWidget(fieldNo);
+  dg->addWidget(new QLabel(QStringLiteral("Nr działki / nr pola")), row, 0);
+  dg->addLayout(numbers, row++, 1, 1, 3);
+  addNumber(QStringLiteral("Powierzchnia "), QStringLiteral("powierz_uprawy"), QStringLiteral("ha"));
+  ++row;
+  auto makeCrop = [&](const QString& caption, const QString& column) {
+    auto* c = new QComboBox;
+    c->setAccessibleName(caption);
+    c->setMinimumContentsLength(24);
+    BindCombo(c, &ctx_.fields, column, ctx_.dialogs);
+    dg->addWidget(new QLabel(caption), row, 0);
+    dg->addWidget(c, row++, 1, 1, 3);
+    return c;
+  };
+  crop_ = makeCrop(QStringLiteral("Gatunek rośliny"), QStringLiteral("gatunek_rosliny"));
+  addNumber(QStringLiteral("Prognozowany plon"), QStringLiteral("prog_plon"), QStringLiteral("t/ha"));
+  auto* ploughed = new QCheckBox(QStringLiteral("przyorany produkt uboczny"));
+  BindCheck(ploughed, &ctx_.fields, QStringLiteral("przyoranie"));
+  dg->addWidget(ploughed, row++, 3);
+  previousCrop_ = makeCrop(QStringLiteral("Gatunek przedplonu"), QStringLiteral("gatunek_przedplon"));
+  addNumber(QStringLiteral("Plon przedplonu "), QStringLiteral("plon_przedplon"), QStringLiteral("t/ha"));
+  ++row;
+  auto* manure = new QCheckBox;
+  manure->setAccessibleName(QStringLiteral("Obornik pod przedplon"));
+  BindCheck(manure, &ctx_.fields, QStringLiteral("obornik_przedplon"));
+  dg->addWidget(new QLabel(QStringLiteral("Obornik pod przedplon")), row, 0);
+  dg->addWidget(manure, row++, 1);
+  addNumber(QStringLiteral("Dawka azotu w oborniku"), QStringLiteral("dawka_n_przedplon"), QStringLiteral("kg N/ha"));
+  ++row;
+  auto* byProduct = new QCheckBox(QStringLiteral("przyoranie"));
+  BindCheck(byProduct, &ctx_.fields, QStringLiteral("produkt_uboczny"));
+  dg->addWidget(new QLabel(QStringLiteral("Produkt uboczny przedplonu")), row, 0);
+  dg->addWidget(byProduct, row++, 1);
+  catchCrop_ = makeCrop(QStringLiteral("Gutunek międzyplonu"), QStringLiteral("gatunek_miedzyplon"));
+  dg->setColumnStretch(3, 1);
+  // While a field is edited, a chosen crop is stored at once and editing goes on.
+  for (QComboBox* c : {crop_, previousCrop_, catchCrop_}) {
+    connect(c, &QComboBox::textActivated, this, [this] {
+      if (!ctx_.fields.isEditing()) return;
+      ctx_.run([this] {
+        ctx_.fields.post();
+        ctx_.fields.edit();
+      });
+    });
+  }
+  // Typed characters choose an entry instead of being inserted.
+  crop_->installEventFilter(this);
+  previousCrop_->installEventFilter(this);
+
+  auto* fieldButtons = new QHBoxLayout;
+  auto* addFieldB = MakeButton(QStringLiteral("Dodaj pole"), QStringLiteral("Dodaj pole"));
+  fieldEdit_ = MakeButton(QStringLiteral("Popraw"), QStringLiteral("Popraw pole"));
+  fieldSave_ = MakeButton(QStringLiteral("Zapisz"), QStringLiteral("Zapisz pole"));
+  auto* delField = MakeButton(QStringLiteral("X"), QStringLiteral("Kasowanie działki"));
+  wholeList_ = new QCheckBox(QStringLiteral("lista"));
+  wholeList_->setToolTip(QStringLiteral("Zaznaczenie umożliwia wykasowanie całej listy działek."));
+  auto* nextYear = MakeButton(QStringLiteral("Nowy rok"), QStringLiteral("Nowy rok"), QStringLiteral("Kopiowanie dzaiłek w nowym roku"));
+  auto* printB = MakeButton(QStringLiteral("Wydruk"), QStringLiteral("Wydruk"));
+  fieldIndicator_ = new EditIndicator(&ctx_.fields);
+  for (QWidget* w : std::initializer_list<QWidget*>{addFieldB, fieldEdit_, fieldSave_, delField, wholeList_, nextYear, printB, fieldIndicator_})
+    fieldButtons->addWidget(w);
+  fieldButtons->addStretch();
+  dg->addLayout(fieldButtons, row++, 0, 1, 4);
+  fieldEdit_->setEnabled(false);
+  fieldSave_->setEnabled(false);
+  connect(addFieldB, &QPushButton::clicked, this, &FarmScreen::addField);
+  connect(fieldEdit_, &QPushButton::clicked, this, &FarmScreen::editField);
+  connect(fieldSave_, &QPushButton::clicked, this, &FarmScreen::saveField);
+  connect(delField, &QPushButton::clicked, this, &FarmScreen::deleteField);
+  connect(nextYear, &QPushButton::clicked, this, &FarmScreen::newYear);
+  connect(printB, &QPushButton::clicked, this, &FarmScreen::print);
+
+  // Other screens.
+  auto* others = new QGridLayout;
+  auto* fieldData = MakeButton(QStringLiteral("Dane agrochemiczne działki"), QStringLiteral("Dane agrochemiczne działki"));
+  auto* arrow = MakeButton(QStringLiteral("→"), QStringLiteral("Dane agrochemiczne działki →"), QStringLiteral("Dane agrochemiczne działki"));
+  auto* livestock = MakeButton(QStringLiteral("Produkcja zwierzęca"), QStringLiteral("Produkcja zwierzęca"), QStringLiteral("Oblicz produkcję zwierzęcą."));
+  auto* planN = MakeButton(QStringLiteral("Plan azot."), QStringLiteral("Plan azot."), QStringLiteral("Plan nawożenia N"));
+  auto* planMax = MakeButton(QStringLiteral("Plan maks.a."), QStringLiteral("Plan maks.a."), QStringLiteral("Maksymalna dawka N"));
+  auto* planAll = MakeButton(QStringLiteral("Plan nawoż."), QStringLiteral("Plan nawoż."), QStringLiteral("Nawożenie NPKMgSCaO"));
+  auto* importExport = MakeButton(QStringLiteral("Import/export"), QStringLiteral("Import/export"));
+  auto* importArimr = MakeButton(QStringLiteral("Import ARiMR"), QStringLiteral("Import ARiMR"), QStringLiteral("Import przedplonu lub rośliny głównej"));
+  auto* previous = new QCheckBox(QStringLiteral("przedplon"));
+  previous->setToolTip(QStringLiteral("Import przedplonu lub rośliny głównej"));
+  editMode_ = new QCheckBox(QStringLiteral("tryb edycji"));
+  editMode_->setToolTip(QStringLiteral("Po funkcji Zapisz, ponowne przejście w tryb edycji Popraw."));
+  editMode_->setChecked(ctx_.state.s_edycja);
+  others->addWidget(fieldData, 0, 0);
+  others->addWidget(arrow, 0, 1);
+  others->addWidget(livestock, 0, 2);
+  others->addWidget(planN, 1, 0);
+  others->addWidget(planMax, 1, 1, 1, 1);
+  others->addWidget(planAll, 1, 2);
+  others->addWidget(importExport, 2, 0);
+  auto* arimr = new QHBoxLayout;
+  arimr->addWidget(importArimr);
+  arimr->addWidget(previous);
+  others->addLayout(arimr, 2, 1, 1, 2);
+  others->addWidget(editMode_, 3, 0);
+  arrow->setFixedWidth(34);
+  connect(fieldData, &QPushButton::clicked, this, &FarmScreen::showFieldData);
+  connect(arrow, &QPushButton::clicked, this, &FarmScreen::showFieldData);
+  connect(livestock, &QPushButton::clicked, this, &FarmScreen::openLivestock);
+  connect(editMode_, &QCheckBox::toggled, this, [this](bool on) { ctx_.state.setEdycja(on); });
+  const std::pair<QPushButton*, const char*> planButtons[] = {{planN, "Form3"}, {planMax, "Form4"}, {planAll, "Form5"}};
+  for (const auto& [b, form] : planButtons) {
+    const QString name = QLatin1String(form);
+    b->setEnabled(ctx_.hasScreen(name));
+    connect(b, &QPushButton::clicked, this, [this, name] {
+      saveField();
+      ctx_.showScreen(name);
+    });
+  }
+  fieldData->setEnabled(ctx_.hasScreen(QStringLiteral("Form11")));
+  arrow->setEnabled(fieldData->isEnabled());
+  livestock->setEnabled(ctx_.hasScreen(QStringLiteral("Form16")));
+  importExport->setEnabled(ctx_.hasScreen(QStringLiteral("Form19")));
+  importArimr->setEnabled(false);
+  previous->setEnabled(false);
+  connect(importExport, &QPushButton::clicked, this, [this] { ctx_.showScreen(QStringLiteral("Form19")); });
+
+  auto* right = new QVBoxLayout;
+  right->addWidget(fieldBox);
+  right->addLayout(others);
+  right->addStretch();
+  auto* left = new QVBoxLayout;
+  left->addWidget(farmBox);
+  left->addWidget(farmGrid_);
+  left->addWidget(listBox, 1);
+  auto* columns = new QHBoxLayout;
+  columns->addLayout(left, 1);
+  columns->addLayout(right);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addLayout(columns, 1);
+}
+
+QPushButton* FarmScreen::button(const QString& accessibleName) const {
+  for (QPushButton* b : findChildren<QPushButton*>())
+    if (b->accessibleName() == accessibleName) return b;
+  return nullptr;
+}
+
+void FarmScreen::fillPickLists() {
+  const PickLists* lists = ctx_.pickLists();
+  if (!lists) return;
+  auto fill = [](QComboBox* c, const QStringList& entries) {
+    const QSignalBlocker block(c);
+    const QString current = c->currentText();
+    c->clear();
+    c->addItems(entries);
+    c->setCurrentIndex(std::max(0, c->findText(current)));
+  };
+  fill(crop_, lists->fieldCrops);
+  fill(previousCrop_, lists->previousCrops);
+  fill(catchCrop_, lists->catchCrops);
+  fill(cropFilter_, lists->fieldListCropFilter);
+  // Show the current row's values again in the refilled lists.
+  emit ctx_.fields.rowValuesChanged(ctx_.fields.currentRow());
+}
+
+bool FarmScreen::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && (watched == crop_ || watched == previousCrop_)) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const QString text = key->text();
+    if (text.size() == 1 && text[0].isPrint()) {
+      auto* combo = static_cast<QComboBox*>(watched);
+      QStringList entries;
+      for (int i = 0; i < combo->count(); ++i) entries << combo->itemText(i);
+      // The empty entry (and "Ugór" of the previous crops) are passed over.
+      const int index = KeyboardChoice(entries, text[0], combo == crop_ ? 1 : 2);
+      if (index >= 0) {
+        combo->setCurrentIndex(index);
+        combo->showPopup();
+      }
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+bool FarmScreen::farmEditing() const { return ctx_.farms.isEditing(); }
+bool FarmScreen::fieldEditing() const { return ctx_.fields.isEditing(); }
+
+void FarmScreen::updateHeading() { heading_->setText(ctx_.state.heading()); }
+
+void FarmScreen::setFarmEditMode(bool on) {
+  farmEdit_->setEnabled(!on && ctx_.farms.currentRow() >= 0);
+  farmSave_->setEnabled(on);
+  farmNumber_->setEnabled(on);
+  if (!on) farmName_->setEnabled(false);
+}
+
+void FarmScreen::setFieldEditMode(bool on) {
+  fieldEdit_->setEnabled(!on && !ctx_.fields.isEmpty());
+  fieldSave_->setEnabled(on);
+  emit fieldEditModeChanged(on);
+}
+
+void FarmScreen::listFarms() {
+  ctx_.farms.setSql(QStringLiteral("SELECT * \nFROM vesk_gospodarstwa\nORDER BY rolnik, rok"));
+  listing_ = true;
+  ctx_.farms.open();
+  listing_ = false;
+  listFields();
+}
+
+void FarmScreen::listFields() {
+  ctx_.state.s_rolnik = ctx_.farms.text(QStringLiteral("rolnik"));
+  ctx_.state.s_rok = year_->currentText();
+  OpenFieldList(ctx_.fields, {ctx_.state.s_rok, ctx_.state.s_rolnik, fieldFilter_->text(), cropFilter_->currentText(),
+                              sort_->currentText()});
+  setFieldEditMode(ctx_.fields.isEditing());
+  emit ctx_.state.changed();
+  // The livestock list follows the year.
+  if (QWidget* livestock = ctx_.existingScreen(QStringLiteral("Form16")))
+    QMetaObject::invokeMethod(livestock, "refreshList");
+}
+
+void FarmScreen::addFarm() {
+  ctx_.run([this] {
+    if (!ctx_.farms.isOpen()) listFarms();
+    ctx_.farms.append();
+    ctx_.farms.setText(QStringLiteral("rok"), QString::number(QDate::currentDate().year()));
+    ctx_.farms.setText(QStringLiteral("data"), Today());
+    ctx_.farms.post();
+    ctx_.farms.edit();
+    farmName_->setEnabled(true);
+    farmName_->setReadOnly(false);
+    farmName_->setFocus();
+    ctx_.dialogs->message(QStringLiteral("Wpisz poprawnie nazwę gospodarstwa."));
+  });
+}
+
+void FarmScreen::editFarm() {
+  ctx_.run([this] {
+    if (ctx_.farms.currentRow() < 0) return;
+    ctx_.farms.edit();
+    farmName_->setEnabled(true);  // read-only: an existing farm is renamed with "!"
+    farmNumber_->setEnabled(true);
+  });
+}
+
+void FarmScreen::saveFarm() {
+  ctx_.run([this] {
+    Dataset& farm = ctx_.farms;
+    farm.tryPost();
+    if (farm.currentRow() < 0) return;
+    const Obligations o = DecideObligations(farm.number(QStringLiteral("powierz_gosp")), farm.number(QStringLiteral("djp")),
+                                            farm.text(QStringLiteral("uprawa_intensywna")) == QLatin1String("True"));
+    farm.setFlag(QStringLiteral("plan_azot"), o.planAzot);
+    farm.setFlag(QStringLiteral("plan_azot_maks"), o.planAzotMaks);
+    farm.post();
+    for (const QString& m : o.messages) ctx_.dialogs->message(m);
+    listFields();
+  });
+}
+
+void FarmScreen::deleteFarm() {
+  Dataset& farm = ctx_.farms;
+  if (farm.isEmpty()) return;
+  ctx_.dialogs->message(QStringLiteral("Uwaga! Kasowanie wszystkich działek i gospodarstwa."));
+  const QString text = farm.text(QStringLiteral("rolnik")) + QLatin1Char(' ') + farm.text(QStringLiteral("nr_armir")) +
+                       QLatin1Char(' ') + farm.text(QStringLiteral("rok"));
+  QString answer = text;
+  if (!ctx_.dialogs->input(QStringLiteral("Czy skasować gospodarstwo?"), QStringLiteral("Kasowanie gospodarstwa."), answer)) return;
+  answer = text;
+  if (!ctx_.dialogs->input(QStringLiteral("Czy jesteś pewien utraty danych?"), QStringLiteral("Kasowanie gospodarstwa."), answer))
+    return;
+  ctx_.run([this] {
+    ctx_.farms.cancel();
+    DeleteFarm(ctx_.fields, ctx_.farms.value(QStringLiteral("Id")));
+    listFarms();
+    ctx_.dialogs->message(QStringLiteral("Skasowano dane Gospodarstwa wraz z działkami."));
+  });
+}
+
+void FarmScreen::renameFarm() {
+  if (ctx_.farms.currentRow() < 0) return;
+  ctx_.dialogs->message(QStringLiteral("Uwaga! Zmiana nazwy gospodarstwa."));
+  const QString oldName = ctx_.farms.text(QStringLiteral("rolnik"));
+  QString answer = oldName;
+  if (!ctx_.dialogs->input(QStringLiteral("Czy zmienić nazwę gospodarstwa?"), QStringLiteral("Obecna nazwa gospodarstwa."), answer))
+    return;
+  QString newName;
+  if (!ctx_.dialogs->input(QStringLiteral("Nowa nazwy Gospodarstwa"), QStringLiteral("Podaj nową nazwę Gospodarstwa: "), newName) ||
+      newName.isEmpty())
+    return;
+  ctx_.run([&] {
+    ctx_.farms.cancel();
+    RenameFarm(oldName, newName);
+    ctx_.state.s_rolnik = newName;
+    ctx_.farms.setSql(QStringLiteral("SELECT * \nFROM vesk_gospodarstwa\nWHERE Rolnik=?\nORDER BY rolnik, rok"), {newName});
+    listing_ = true;
+    ctx_.farms.open();
+    listing_ = false;
+    listFields();
+  });
+}
+
+void FarmScreen::sumFarmArea() {
+  if (ctx_.farms.currentRow() < 0) return;
+  QString answer = ctx_.farms.text(QStringLiteral("rolnik"));
+  if (!ctx_.dialogs->input(QStringLiteral("Czy przeliczyć powierzchnię listy działek ?"),
+                           QStringLiteral("Przeliczanie powierzchni gospodarstwa."), answer))
+    return;
+  ctx_.run([this] {
+    double sum = 0;
+    const int c = ctx_.fields.columnIndex(QStringLiteral("powierz_uprawy"));
+    for (int r = 0; r < ctx_.fields.rowCount(); ++r) sum += ctx_.fields.valueAt(r, c).toDouble();
+    ctx_.farms.setNumber(QStringLiteral("powierz_gosp"), sum);
+    ctx_.farms.post();
+  });
+}
+
+void FarmScreen::addField() {
+  Dataset& farm = ctx_.farms;
+  if (farm.isEmpty() || farm.currentRow() < 0) {
+    ctx_.dialogs->message(QStringLiteral("Zarejestruj gospodarstwo."));
+    return;
+  }
+  if (farm.text(QStringLiteral("rolnik")).isEmpty()) {
+    ctx_.dialogs->message(QStringLiteral("Brak nazwy Rolnika/gospodarstwa"));
+    return;
+  }
+  ctx_.run([this, &farm] {
+    Dataset& f = ctx_.fields;
+    if (!f.isOpen()) listFields();
+    f.append();
+    f.setText(QStringLiteral("rok"), year_->currentText());
+    f.setText(QStringLiteral("data"), Today());
+    f.setText(QStringLiteral("rolnik"), farm.text(QStringLiteral("rolnik")));
+    for (const char* flag : {"przyoranie", "przyorana_sloma", "obornik_przedplon", "produkt_uboczny"})
+      f.setText(QLatin1String(flag), QStringLiteral("False"));
+    for (const char* plan : {"plan_azot", "plan_azot_maks", "plan_nawozenia"})
+      f.setText(QLatin1String(plan), farm.text(QLatin1String(plan)));
+    f.setText(QStringLiteral("gatunek_przedplon"), QString());
+    f.setText(QStringLiteral("gatunek_miedzyplon"), QString());
+    f.setText(QStringLiteral("egner"), QStringLiteral("True"));
+    f.setText(QStringLiteral("mehlich"), QStringLiteral("False"));
+    f.setText(QStringLiteral("procent"), QStringLiteral("True"));
+    f.post();
+    f.edit();
+  });
+}
+
+void FarmScreen::editField() {
+  if (ctx_.fields.isEmpty() || ctx_.fields.currentRow() < 0) return;
+  ctx_.run([this] { ctx_.fields.edit(); });
+}
+
+void FarmScreen::saveField() {
+  Dataset& f = ctx_.fields;
+  f.tryPost();
+  if (f.currentRow() < 0) return;
+  // Classifies the soil first; the farm total follows the year and the "Pole:" filter.
+  const FieldPlanResult result = CalculateFieldPlan(f, {ctx_.state.s_rok, fieldFilter_->text()});
+  for (const QString& m : result.messages) ctx_.dialogs->message(m);
+  if (!result.error.isEmpty()) ctx_.dialogs->message(result.error);
+  lastPlan_ = result;
+  emit fieldSaved();
+  if (ctx_.state.s_edycja) editField();
+}
+
+void FarmScreen::deleteField() {
+  Dataset& f = ctx_.fields;
+  if (f.isEmpty() || f.currentRow() < 0) return;
+  QString text = f.text(QStringLiteral("nr_dzialki")) + QLatin1Char(' ') + f.text(QStringLiteral("gatunek_rosliny")) +
+                 QLatin1Char(' ') + f.text(QStringLiteral("data"));
+  if (wholeList_->isChecked()) {
+    if (!ctx_.dialogs->input(QStringLiteral("Czy skasować wszystkie działki?"), QStringLiteral("Kasowanie całej listy od:"), text))
+      return;
+    ctx_.run([this, &f] {
+      f.cancel();
+      Transaction tx;
+      const int idCol = f.columnIndex(QStringLiteral("Id"));
+      for (int r = 0; r < f.rowCount(); ++r)
+        Exec(QStringLiteral("delete from vesk_plan_nawoz_azot where Id=?"), {f.valueAt(r, idCol)});
+      tx.commit();
+      wholeList_->setChecked(false);
+      listFields();
+    });
+  } else {
+    if (!ctx_.dialogs->input(QStringLiteral("Czy skasować pozycję?"), QStringLiteral("Kasowanie pozycji."), text)) return;
+    ctx_.run([&f] {
+      f.cancel();
+      f.remove();
+    });
+  }
+}
+
+void FarmScreen::newYear() {
+  Dataset& f = ctx_.fields;
+  if (f.isEmpty()) return;
+  ctx_.run([this, &f] {
+    const int n = ctx_.state.s_rok.toInt() + 1;
+    ctx_.state.s_rolnik = ctx_.farms.text(QStringLiteral("rolnik"));
+    ctx_.state.s_rok = year_->currentText();
+    const QString nrArmir = ctx_.farms.text(QStringLiteral("nr_armir"));
+    if (FieldCountInYear(n, ctx_.state.s_rolnik) > 0)
+      ctx_.dialogs->message(QStringLiteral("Działki w roku %1 są już zarejestrowane.").arg(n));
+    QString answer = QString::number(n);
+    if (ctx_.dialogs->input(QStringLiteral("Czy skopiować działki, ilość=%1 ?").arg(f.rowCount()),
+                            QStringLiteral("Kopiowanie działek do roku: "), answer)) {
+      f.tryPost();
+      CopyFieldsToYear(f, n, ctx_.state.s_rolnik, nrArmir);
+      ctx_.dialogs->message(QStringLiteral("Działki skopiowano do roku: %1").arg(n));
+    }
+    answer = QString::number(n);
+    if (ctx_.dialogs->input(QStringLiteral("Czy przenieść zapas nawozów naturalnych?"), QStringLiteral("Kopiowanie zapasów do roku: "),
+                            answer)) {
+      CarryOverNaturalFertiliserStock(ctx_.state.s_rok, ctx_.state.s_rolnik, nrArmir);
+      ctx_.dialogs->message(QStringLiteral("Zapasy nawozów naturalnych skopiowano do roku: %1").arg(n));
+    }
+  });
+}
+
+void FarmScreen::print() {
+  ctx_.run([this] {
+    Report& report = ctx_.planReport();
+    report.load(QStringLiteral("Dane_wejsciowe.fr3"));
+    report.prepare();
+    report.show(this);
+  });
+}
+
+void FarmScreen::showFieldData() {
+  QWidget* w = ctx_.showScreen(QStringLiteral("Form11"));
+  if (w) QMetaObject::invokeMethod(w, "hideFarmScreenExtras");
+}
+
+bool FarmScreen::openLivestockChecked() {
+  if (farmEditing()) saveFarm();
+  if (ctx_.farms.isEmpty() || ctx_.farms.currentRow() < 0) {
+    ctx_.dialogs->message(QStringLiteral("Zarejestruj gospodarstwo."));
+    return false;
+  }
+  if (ctx_.farms.text(QStringLiteral("rolnik")).isEmpty()) {
+    ctx_.dialogs->message(QStringLiteral("Brak nazwy Rolnika/gospodarstwa"));
+    return false;
+  }
+  ctx_.state.s_rolnik = ctx_.farms.text(QStringLiteral("rolnik"));
+  ctx_.state.s_rok = year_->currentText();
+  emit ctx_.state.changed();
+  QWidget* w = ctx_.showScreen(QStringLiteral("Form16"));
+  if (!w) return false;
+  QMetaObject::invokeMethod(w, "openFromFarmScreen");
+  return true;
+}
+
+void FarmScreen::openLivestock() { openLivestockChecked(); }
+
+void FarmScreen::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (ctx_.state.s_edycja) editField();
+  // Told once the screen is on view, not over the menu.
+  if (ctx_.farms.isOpen() && ctx_.farms.isEmpty())
+    QMetaObject::invokeMethod(this, [this] { ctx_.dialogs->message(QStringLiteral("Załóż gospodarstwo")); }, Qt::QueuedConnection);
+}
+
+}  // namespace ravelta

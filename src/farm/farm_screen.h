@@ -1,0 +1,106 @@
+#pragma once
+// Form2 "Dane wejściowe": farms and the field list of a farm and year, the hub of the program.
+#include <QWidget>
+
+#include "plan/field_plan.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace ravelta {
+
+class AppContext;
+class EditIndicator;
+class DatasetModel;
+
+class FarmScreen : public QWidget {
+  Q_OBJECT
+ public:
+  explicit FarmScreen(AppContext& ctx, QWidget* parent = nullptr);
+
+  // Actions (the buttons run these; other screens call them too).
+  void listFarms();         // "Lista": the farm query
+  void listFields();        // "Lista pól"
+  void addFarm();           // "Dodaj gosp."
+  void editFarm();          // farm "Popraw"
+  void saveFarm();          // farm "Zapisz" with the obligations
+  void deleteFarm();        // farm "X"
+  void renameFarm();        // "!"
+  void sumFarmArea();       // "Σ"
+  void addField();          // "Dodaj pole"
+  void editField();         // field "Popraw"
+  void saveField();         // field "Zapisz": post, classify, calculate the plan
+  void deleteField();       // field "X" (one or, with "lista", the whole list)
+  void newYear();           // "Nowy rok"
+  void print();             // "Wydruk"
+  void showFieldData();     // "Dane agrochemiczne działki" / "→"
+  void openLivestock();     // "Produkcja zwierzęca"; false when no farm (messages shown)
+  bool openLivestockChecked();
+
+  // What the last field "Zapisz" computed (the screens showing the plan read it).
+  const FieldPlanResult& lastPlan() const { return lastPlan_; }
+
+  bool farmEditing() const;
+  bool fieldEditing() const;
+
+  // Controls, for tests and the other screens.
+  QComboBox* yearList() const { return year_; }
+  QComboBox* sortList() const { return sort_; }
+  QLineEdit* fieldFilter() const { return fieldFilter_; }
+  QComboBox* cropFilter() const { return cropFilter_; }
+  QCheckBox* wholeListCheck() const { return wholeList_; }
+  QCheckBox* editModeCheck() const { return editMode_; }
+  QTableView* farmGrid() const { return farmGrid_; }
+  QTableView* fieldGrid() const { return fieldGrid_; }
+  QPushButton* button(const QString& accessibleName) const;
+
+ signals:
+  // The field row entered or left edit mode (Form11 enables its controls with it).
+  void fieldEditModeChanged(bool editing);
+  // A field was saved and computed: the screens showing the plan refresh.
+  void fieldSaved();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildUi();
+  void fillPickLists();
+  void setFarmEditMode(bool on);
+  void setFieldEditMode(bool on);
+  void updateHeading();
+
+  AppContext& ctx_;
+  QComboBox* year_ = nullptr;
+  QComboBox* sort_ = nullptr;
+  QLineEdit* fieldFilter_ = nullptr;
+  QComboBox* cropFilter_ = nullptr;
+  QCheckBox* wholeList_ = nullptr;
+  QCheckBox* editMode_ = nullptr;
+  QTableView* farmGrid_ = nullptr;
+  QTableView* fieldGrid_ = nullptr;
+  QLabel* heading_ = nullptr;
+  QLineEdit* farmName_ = nullptr;
+  QLineEdit* farmNumber_ = nullptr;
+  QComboBox* crop_ = nullptr;
+  QComboBox* previousCrop_ = nullptr;
+  QComboBox* catchCrop_ = nullptr;
+  EditIndicator* farmIndicator_ = nullptr;
+  EditIndicator* fieldIndicator_ = nullptr;
+  QPushButton* farmEdit_ = nullptr;
+  QPushButton* farmSave_ = nullptr;
+  QPushButton* fieldEdit_ = nullptr;
+  QPushButton* fieldSave_ = nullptr;
+  QPushButton* farmListUp_ = nullptr;
+  DatasetModel* farmModel_ = nullptr;
+  DatasetModel* fieldModel_ = nullptr;
+  bool listing_ = false;
+  FieldPlanResult lastPlan_;
+};
+
+}  // namespace ravelta

@@ -1,0 +1,113 @@
+#include "farm/farms.h"
+
+#include <QDate>
+
+#include "store/database.h"
+#include "store/dataset.h"
+
+namespace ravelta {
+
+Obligations DecideObligations(double p, double d, bool intensive) {
+  Obligations o;
+  if (p >= 100 || d >= 60 || (p >= 50 && intensive)) {
+    o.planAzot = true;
+  } else if (p >= 10 || d >= 10) {
+    o.planAzotMaks = true;
+    o.messages << QStringLiteral("Nie przekraczaj maksymalnych dawek azotu lub opracuj plan nawożenia azotem.");
+  }
+  if (p >= 100) o.messages << QStringLiteral("Obowiązkowy plan nawożenia azotem. Powierzchnia >=100 ha");
+  if (d >= 60) o.messages << QStringLiteral("Obowiązkowy plan nawożenia azotem. Obsada zwierząt >=60");
+  if (p >= 50 && intensive)
+    o.messages << QStringLiteral("Obowiązkowy plan nawożenia azotem. Powierzchnia >=50 ha dla uprawy intensywnej.");
+  return o;
+}
+
+const QStringList& FieldSortOrders() {
+  static const QStringList orders{QStringLiteral("Nr_pola, nr_dzialki"), QStringLiteral("Nr_dzialki, nr_pola"),
+                                  QStringLiteral("Gatunek_rosliny"),     QStringLiteral("Gatunek_przedplon"),
+                                  QStringLiteral("Powierz_uprawy"),      QStringLiteral("Data"),
+                                  QStringLiteral("Id")};
+  return orders;
+}
+
+void OpenFieldList(Dataset& fields, const FieldListFilter& f) {
+  // The order is one of the fixed entries, never text from elsewhere.
+  const QString order = FieldSortOrders().contains(f.sort) ? f.sort : FieldSortOrders().first();
+  QVariantList values{f.rok};
+  fields.clearSql();
+  fields.addLine(QStringLiteral("SELECT * "));
+  fields.addLine(QStringLiteral("FROM vesk_plan_nawoz_azot"));
+  fields.addLine(QStringLiteral("WHERE Rok=?"));
+  if (!f.nrPola.isEmpty()) {
+    fields.addLine(QStringLiteral("AND nr_pola=?"));
+    values << f.nrPola;
+  }
+  if (!f.crop.isEmpty()) {
+    fields.addLine(QStringLiteral("AND gatunek_rosliny=?"));
+    values << f.crop;
+  }
+  fields.addLine(QStringLiteral("AND Rolnik=?"));
+  values << f.rolnik;
+  fields.addLine(QStringLiteral("ORDER BY ") + order);
+  fields.setValues(values);
+  fields.open();
+}
+
+void RenameFarm(const QString& oldName, const QString& newName) {
+  Transaction tx;
+  for (const char* table : {"vesk_gospodarstwa", "vesk_plan_nawoz_azot", "vesk_ewidencja", "vesk_nawozy_obrot",
+                            "vesk_prod_zwierzeca", "vesk_prod_zwierzeca_irz"})
+    Exec(QStringLiteral("update %1 set rolnik=? where rolnik=?").arg(QLatin1String(table)), {newName, oldName});
+  tx.commit();
+}
+
+void DeleteFarm(const Dataset& fields, const QVariant& farmId) {
+  Transaction tx;
+  const int idCol = fields.columnIndex(QStringLiteral("Id"));
+  for (int r = 0; r < fields.rowCount(); ++r)
+    Exec(QStringLiteral("delete from vesk_plan_nawoz_azot where Id=?"), {fields.valueAt(r, idCol)});
+  Exec(QStringLiteral("delete from vesk_gospodarstwa where Id=?"), {farmId});
+  tx.commit();
+}
+
+int CopyFieldsToYear(const Dataset& fields, int n, const QString& rolnik, const QString& nrArmir) {
+  // Source column -> column of the new row; the crop becomes the previous crop.
+  static const QStringList from{"nr_dzialki", "nr_pola", "powierz_uprawy", "kat_agro_gleby", "gatunek_rosliny",
+                                "odczyn", "odczyn_zasob", "corg_zasob", "corg", "azot_zasob_gleba", "azot_gleba",
+                                "egner", "mehlich", "fosfor_zasob", "fosfor", "potas_zasob", "potas",
+                                "magnez_zasob", "magnez", "siarka_zasob", "siarka"};
+  QStringList to = from;
+  to[from.indexOf(QStringLiteral("gatunek_rosliny"))] = QStringLiteral("gatunek_przedplon");
+  QStringList marks;
+  for (int i = 0; i < 4 + to.size(); ++i) marks << QStringLiteral("?");
+  const QString sql = QStringLiteral("INSERT INTO vesk_plan_nawoz_azot (rok,data,rolnik,nr_armir,%1) VALUES(%2)")
+                          .arg(to.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+  Transaction tx;
+  for (int r = 0; r < fields.rowCount(); ++r) {
+    QVariantList values{n, QStringLiteral("%1-01-01").arg(n), rolnik, nrArmir};
+    for (const QString& c : from) {
+      const QVariant v = fields.valueAt(r, fields.columnIndex(c));
+      // An empty text is stored as NULL, so it reads back empty like a missing value.
+      values << ((v.typeId() == QMetaType::QString && v.toString().isEmpty()) ? QVariant() : v);
+    }
+    Exec(sql, values);
+  }
+  tx.commit();
+  return fields.rowCount();
+}
+
+int FieldCountInYear(int year, const QString& rolnik) {
+  return Scalar(QStringLiteral("SELECT count(*) FROM vesk_plan_nawoz_azot WHERE Rok=? AND Rolnik=?"), {year, rolnik}).toInt();
+}
+
+int KeyboardChoice(const QStringList& entries, QChar typed, int start) {
+  const QChar c = (typed >= QLatin1Char('a') && typed <= QLatin1Char('z')) ? typed.toUpper() : typed;
+  if (c.unicode() < 65 || c.unicode() > 379 || entries.isEmpty()) return -1;
+  for (int i = std::max(start, 0); i < entries.size(); ++i) {
+    const QString& e = entries[i];
+    if (!e.isEmpty() && e[0].unicode() >= c.unicode()) return i;
+  }
+  return entries.size() - 1;
+}
+
+}  // namespace ravelta

@@ -1,0 +1,53 @@
+#pragma once
+// Farms and the field list: the obligations of a farm, renaming and deleting a farm, the
+// field-list query and copying a year's fields into the next year.
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace ravelta {
+
+class Dataset;
+
+// What the farm's area P (ha), livestock density D (DJP) and intensive crops decide.
+struct Obligations {
+  bool planAzot = false;      // a nitrogen plan is obligatory
+  bool planAzotMaks = false;  // the maximum doses must be observed
+  QStringList messages;       // in the order they are shown
+};
+Obligations DecideObligations(double area, double djp, bool intensive);
+
+// The sort orders of "Sort." and the ORDER BY each stands for.
+const QStringList& FieldSortOrders();
+
+// "Lista pól": the farm's fields of the year, narrowed by the field number and crop filters.
+struct FieldListFilter {
+  QString rok;
+  QString rolnik;
+  QString nrPola;  // "Pole:" (empty: all)
+  QString crop;    // "Gatunek rośliny:" (empty: all)
+  QString sort;    // one of FieldSortOrders()
+};
+void OpenFieldList(Dataset& fields, const FieldListFilter& filter);
+
+// Renames the farm in the six tables that carry its name, in one transaction.
+void RenameFarm(const QString& oldName, const QString& newName);
+
+// Deletes the listed fields (the rows of `fields`) and the farm row with `farmId`, in one
+// transaction. Rows of other years and of other tables stay.
+void DeleteFarm(const Dataset& fields, const QVariant& farmId);
+
+// Copies every row of the field list into year `newYear` (1 January), carrying last year's
+// crop as the previous crop and the soil data; everything else starts empty. One
+// transaction. Returns the number of rows copied.
+int CopyFieldsToYear(const Dataset& fields, int newYear, const QString& rolnik, const QString& nrArmir);
+
+// Number of the farm's fields registered in a year.
+int FieldCountInYear(int year, const QString& rolnik);
+
+// The keyboard choice of the crop lists: the index of the first entry from `start` on whose
+// first character is not below the typed one (a-z taken as A-Z), or the last entry; -1 when
+// the character is outside 65..379.
+int KeyboardChoice(const QStringList& entries, QChar typed, int start);
+
+}  // namespace ravelta
