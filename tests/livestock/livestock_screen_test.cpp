@@ -243,6 +243,8 @@ TEST_F(LivestockScreenTest, PurchasesAndSalesAreTypedAndBalanced) {
 }
 
 TEST_F(LivestockScreenTest, ThePrintoutListsThePositionsAndTheirSums) {
+  const QByteArray savedTemplates = qgetenv("RAVELTA_TEMPLATES");
+  qputenv("RAVELTA_TEMPLATES", RAVELTA_SOURCE_DIR "/src/reports/templates");
   AddPosition(kCows, QStringLiteral("Płytka ściółka"), 20);
   AddPosition(QStringLiteral("Świnie / Tuczniki"), QStringLiteral("Bezściółkowo"), 100);
   screen->show();
@@ -251,6 +253,7 @@ TEST_F(LivestockScreenTest, ThePrintoutListsThePositionsAndTheirSums) {
     if (QWidget* w = QApplication::activeModalWidget()) w->close();
   });
   Click(QStringLiteral("Wydruk"));
+  qputenv("RAVELTA_TEMPLATES", savedTemplates);
   Report& report = screen->report();
   EXPECT_TRUE(report.problems().isEmpty()) << report.problems().join(QLatin1Char('\n')).toStdString();
   ASSERT_EQ(report.pageCount(), 1);
