@@ -1,0 +1,687 @@
+#include "farm/field_data_screen.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <functional>
+
+#include "app/app_context.h"
+#include "app/bindings.h"
+#include "app/pick_lists.h"
+#include "farm/farm_screen.h"
+#include "farm/soil_classes.h"
+#include "livestock/livestock_screen.h"
+#include "store/dataset.h"
+
+namespace ravelta {
+namespace {
+
+const QString kCompositionHint = QStringLiteral("Sład nawozu wprowadź jeżeli posiadasz aktualne wyniki");
+
+const QStringList& SoilCategories() {
+  static const QStringList list{QString(),
+                                QStringLiteral("1 - bardzo lekka"),
+                                QStringLiteral("2 - lekka"),
+                                QStringLiteral("3 - średnia"),
+                                QStringLiteral("4 - ciężka"),
+                                QStringLiteral("5 - organiczna 3-10 % MO"),
+                                QStringLiteral("6 - organiczna 10-20 % MO"),
+                                QStringLiteral("7 - organiczna > 20% MO"),
+                                QStringLiteral("8 - organiczna < 3 % MO"),
+                                QStringLiteral("9 - TUZ bardzo lekka"),
+                                QStringLiteral("10 - TUZ lekka"),
+                                QStringLiteral("11 - TUZ średnia"),
+                                QStringLiteral("12 - TUZ ciężka")};
+  return list;
+}
+
+const QStringList& ContentClasses() {
+  static const QStringList list{QStringLiteral("bardzo niska"), QStringLiteral("niska"), QStringLiteral("średnia"),
+                                QStringLiteral("wysoka"), QStringLiteral("bardzo wysoka")};
+  return list;
+}
+
+// A drop-down that tells when its list is opened and closed (the screen refreshes lists and
+// presets values then). The closing is reported after the choice has been written.
+class PickList : public QComboBox {
+ public:
+  explicit PickList(QWidget* parent = nullptr) : QComboBox(parent) {}
+  std::function<void(bool opened)> onPopup;
+
+  void showPopup() override {
+    if (onPopup) onPopup(true);
+    QComboBox::showPopup();
+  }
+  void hidePopup() override {
+    QComboBox::hidePopup();
+    if (onPopup) QTimer::singleShot(0, this, [this] { onPopup(false); });
+  }
+};
+
+QLineEdit* NumberEdit(Dataset* ds, const QString& column, DialogService* dialogs, const QString& name) {
+  auto* e = new QLineEdit;
+  e->setAlignment(Qt::AlignRight);
+  e->setMinimumWidth(60);
+  e->setMaximumWidth(90);
+  e->setAccessibleName(name);
+  e->setObjectName(column);
+  BindEdit(e, ds, column, dialogs);
+  return e;
+}
+
+QPushButton* Button(const QString& caption, const QString& accessibleName, const QString& hint = QString()) {
+  auto* b = new QPushButton(caption);
+  b->setAccessibleName(accessibleName);
+  b->setToolTip(hint.isEmpty() ? accessibleName : hint);
+  b->setAutoDefault(false);
+  return b;
+}
+
+QPushButton* ClearButton(const QString& accessibleName) {
+  QPushButton* b = Button(QStringLiteral("X"), accessibleName);
+  b->setFixedWidth(28);
+  return b;
+}
+
+QLabel* Unit(const QString& text) { return new QLabel(text); }
+
+// Shows the current row's value again after a list was refilled.
+void ShowCurrent(QComboBox* combo, const QString& text) {
+  const QSignalBlocker block(combo);
+  int i = combo->findText(text, Qt::MatchExactly);
+  if (i < 0 && !text.isEmpty()) {
+    combo->addItem(text);
+    i = combo->count() - 1;
+  }
+  combo->setCurrentIndex(i);
+}
+
+void Fill(QComboBox* combo, const QStringList& entries, const QString& current) {
+  const QSignalBlocker block(combo);
+  combo->clear();
+  combo->addItems(entries);
+  ShowCurrent(combo, current);
+}
+
+QString GroupSuffix(NaturalGroup group) { return group == NaturalGroup::I ? QStringLiteral("I") : QStringLiteral("II"); }
+
+}  // namespace
+
+FieldDataScreen::FieldDataScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+  setObjectName(QStringLiteral("Form11"));
+  buildUi();
+  fillPickLists();
+  connect(&ctx_, &AppContext::pickListsChanged, this, &FieldDataScreen::fillPickLists);
+  Dataset* f = &ctx_.fields;
+  connect(f, &Dataset::currentRowChanged, this, [this] {
+    showAllowedDose(QStringLiteral("-"));
+    showRow();
+  });
+  connect(f, &Dataset::rowValuesChanged, this, &FieldDataScreen::showRow);
+  connect(f, &Dataset::stateChanged, this, [this] { setEditMode(editing()); });
+  if (auto* farm = qobject_cast<FarmScreen*>(ctx_.existingScreen(QStringLiteral("Form2")))) connectFarmScreen(farm);
+  showRow();
+  setEditMode(editing());
+}
+
+bool FieldDataScreen::editing() const { return ctx_.fields.isEditing(); }
+
+FarmScreen* FieldDataScreen::farmScreen() {
+  if (!farm_) {
+    if (auto* farm = ctx_.screenAs<FarmScreen>(QStringLiteral("Form2"))) connectFarmScreen(farm);
+  }
+  return farm_;
+}
+
+void FieldDataScreen::connectFarmScreen(FarmScreen* farm) {
+  if (farm_ == farm) return;
+  farm_ = farm;
+  connect(farm, &FarmScreen::fieldEditModeChanged, this, &FieldDataScreen::setEditMode);
+  connect(farm, &FarmScreen::fieldSaved, this, [this] {
+    savePurchase1_->setEnabled(true);
+    savePurchase2_->setEnabled(true);
+    if (farm_ && farm_->lastPlan().completed()) showAllowedDose(farm_->lastPlan().allowedDoseText());
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout
+
+void FieldDataScreen::buildUi() {
+  auto* title = new QLabel(QStringLiteral("Dane o działkach"));
+  title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 11pt;"));
+
+  auto* groups = new QGridLayout;
+  groups->addWidget(buildSoilGroup(), 0, 0);
+  groups->addWidget(buildOrganicGroup(), 1, 0);
+  groups->addWidget(buildNaturalGroup(NaturalGroup::I), 0, 1);
+  groups->addWidget(buildNaturalGroup(NaturalGroup::II), 1, 1);
+  groups->setRowStretch(2, 1);
+
+  auto* body = new QHBoxLayout;
+  body->addLayout(groups, 1);
+  body->addWidget(buildButtons());
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(title);
+  layout->addLayout(body, 1);
+
+  for (QComboBox* combo : findChildren<QComboBox*>()) combo->installEventFilter(this);
+  QList<QComboBox*> refreshing = soilLists_ + group1Lists_;
+  refreshing << kind2_;
+  for (QComboBox* combo : std::as_const(refreshing))
+    static_cast<PickList*>(combo)->onPopup = [this, combo](bool opened) { listPopup(combo, opened); };
+}
+
+QGroupBox* FieldDataScreen::buildSoilGroup() {
+  Dataset* f = &ctx_.fields;
+  DialogService* d = ctx_.dialogs;
+  auto* box = new QGroupBox(QStringLiteral("Dane agrochemiczne"));
+  auto* g = new QGridLayout(box);
+
+  auto* category = new PickList;
+  category->setAccessibleName(QStringLiteral("Kategoria agron. gleby"));
+  category->addItems(SoilCategories());
+  BindCombo(category, f, QStringLiteral("kat_agro_gleby"), d);
+  soilLists_ << category;
+  QPushButton* clear = ClearButton(QStringLiteral("Wyczyść dane glebowe"));
+  connect(clear, &QPushButton::clicked, this, &FieldDataScreen::clearSoil);
+  g->addWidget(new QLabel(QStringLiteral("Kategoria agron. gleby")), 0, 0);
+  g->addWidget(category, 0, 1, 1, 3);
+  g->addWidget(clear, 0, 4);
+
+  struct Simple {
+    const char* caption;
+    const char* column;
+    const char* unit;
+  };
+  const Simple simple[] = {{"Odczyn gleby", "odczyn", "pHKCl"},
+                           {"Zawartość Corg", "corg", "%"},
+                           {"Zawartość azotu w glebie", "azot_gleba", "kg N/ha"}};
+  int row = 1;
+  for (const Simple& s : simple) {
+    const QString caption = QString::fromUtf8(s.caption);
+    g->addWidget(new QLabel(caption), row, 0);
+    g->addWidget(NumberEdit(f, QLatin1String(s.column), d, caption), row, 2);
+    g->addWidget(Unit(QString::fromUtf8(s.unit)), row, 3);
+    ++row;
+  }
+
+  egner_ = new QRadioButton(QStringLiteral("Egner"));
+  mehlich_ = new QRadioButton(QStringLiteral("Mehlich"));
+  for (QRadioButton* r : {egner_, mehlich_}) {
+    // Shown as stored: a row may hold neither method.
+    r->setAutoExclusive(false);
+    r->setAccessibleName(r->text());
+  }
+  connect(egner_, &QRadioButton::clicked, this, [this] { chooseMethod(true); });
+  connect(mehlich_, &QRadioButton::clicked, this, [this] { chooseMethod(false); });
+  auto* methods = new QHBoxLayout;
+  methods->addWidget(egner_);
+  methods->addWidget(mehlich_);
+  methods->addStretch();
+  g->addLayout(methods, row++, 1, 1, 3);
+
+  struct Content {
+    const char* caption;
+    const char* classColumn;
+    const char* column;
+    QLabel** unit;
+    const char* fixedUnit;
+  };
+  const Content contents[] = {{"Zawartość fosforu", "fosfor_zasob", "fosfor", &unitP_, nullptr},
+                              {"Zawartość potasu", "potas_zasob", "potas", &unitK_, nullptr},
+                              {"Zawartość magnezu", "magnez_zasob", "magnez", &unitMg_, nullptr},
+                              {"Zawartość siarki", "siarka_zasob", "siarka", nullptr, "S-SO4 mg/100g gleby"}};
+  for (const Content& c : contents) {
+    const QString caption = QString::fromUtf8(c.caption);
+    auto* cls = new PickList;
+    cls->setAccessibleName(caption + QStringLiteral(" - zasobność"));
+    cls->addItems(ContentClasses());
+    BindCombo(cls, f, QLatin1String(c.classColumn), d);
+    soilLists_ << cls;
+    QLabel* unit = Unit(c.fixedUnit ? QString::fromUtf8(c.fixedUnit) : QString());
+    if (c.unit) *c.unit = unit;
+    g->addWidget(new QLabel(caption), row, 0);
+    g->addWidget(cls, row, 1);
+    g->addWidget(NumberEdit(f, QLatin1String(c.column), d, caption), row, 2);
+    g->addWidget(unit, row, 3, 1, 2);
+    ++row;
+  }
+
+  auto* psat = new QHBoxLayout;
+  psat->addWidget(new QLabel(QStringLiteral("Al")));
+  psat->addWidget(NumberEdit(f, QStringLiteral("glin"), d, QStringLiteral("Al")));
+  psat->addWidget(Unit(QStringLiteral("mg/kg")));
+  psat->addSpacing(12);
+  psat->addWidget(new QLabel(QStringLiteral("Fe")));
+  psat->addWidget(NumberEdit(f, QStringLiteral("zelazo"), d, QStringLiteral("Fe")));
+  psat->addWidget(Unit(QStringLiteral("mg/kg")));
+  psat->addStretch();
+  g->addWidget(new QLabel(QStringLiteral("Psat:")), row, 0);
+  g->addLayout(psat, row++, 1, 1, 4);
+
+  // The classification runs through the field save; the button is not shown once the
+  // program has started.
+  QPushButton* classify = Button(QStringLiteral("Zasobność"), QStringLiteral("Zasobność"));
+  connect(classify, &QPushButton::clicked, this, &FieldDataScreen::classifySoil);
+  classify->setVisible(false);
+  g->addWidget(classify, row++, 0);
+
+  for (QComboBox* c : std::as_const(soilLists_)) c->setMinimumContentsLength(12);
+  g->setColumnStretch(1, 1);
+  return box;
+}
+
+QGroupBox* FieldDataScreen::buildNaturalGroup(NaturalGroup group) {
+  Dataset* f = &ctx_.fields;
+  DialogService* d = ctx_.dialogs;
+  const bool first = group == NaturalGroup::I;
+  const QString n = first ? QStringLiteral("nawoz_nat1_") : QStringLiteral("nawoz_nat2_");
+  const QString suffix = GroupSuffix(group);
+  auto* box = new QGroupBox(first ? QStringLiteral("Nawozy naturalne i inne - przedsiewne")
+                                  : QStringLiteral("Nawozy naturalne i inne - pogłówne"));
+  box->setObjectName(first ? QStringLiteral("naturalFertiliserI") : QStringLiteral("naturalFertiliserII"));
+  auto* g = new QGridLayout;
+
+  auto* kind = new PickList;
+  kind->setAccessibleName(QStringLiteral("Rodzaj nawozu ") + suffix);
+  kind->setToolTip(kCompositionHint);
+  kind->setMinimumContentsLength(24);
+  BindCombo(kind, f, n + QStringLiteral("system"), d);
+  auto* animal = new PickList;
+  animal->setAccessibleName(QStringLiteral("Grupa zwierząt ") + suffix);
+  animal->setMinimumContentsLength(24);
+  BindCombo(animal, f, n + QStringLiteral("zwierze"), d);
+  auto* term = new PickList;
+  term->setAccessibleName(QStringLiteral("Termin ") + suffix);
+  term->addItems({QStringLiteral("jesień"), QStringLiteral("wiosna")});
+  BindCombo(term, f, n + QStringLiteral("termin"), d);
+  (first ? kind1_ : kind2_) = kind;
+  (first ? animal1_ : animal2_) = animal;
+  // Group I's animal groups follow its own lists and group II's term and animal lists;
+  // group II's follow its kind list.
+  if (first) group1Lists_ << kind;
+  group1Lists_ << animal << term;
+
+  QLabel* kindCaption = new QLabel(QStringLiteral("Rodzaj nawozu ") + suffix);
+  kindCaption->setToolTip(kCompositionHint);
+  QPushButton* clear = ClearButton(QStringLiteral("Wyczyść nawóz ") + suffix);
+  connect(clear, &QPushButton::clicked, this, [this, group] { clearNatural(group); });
+  QPushButton* refresh = Button(QStringLiteral("..."), QStringLiteral("Odśwież grupy zwierząt ") + suffix);
+  refresh->setFixedWidth(28);
+  connect(refresh, &QPushButton::clicked, this, [this, group] { refreshAnimalGroups(group); });
+  (first ? refresh1_ : refresh2_) = refresh;
+
+  g->addWidget(kindCaption, 0, 0);
+  g->addWidget(kind, 0, 1, 1, 5);
+  g->addWidget(clear, 0, 6);
+  g->addWidget(animal, 1, 1, 1, 5);
+  g->addWidget(refresh, 1, 6);
+
+  g->addWidget(new QLabel(QStringLiteral("Dawka nawozu")), 2, 0);
+  g->addWidget(NumberEdit(f, n + QStringLiteral("dawka"), d, QStringLiteral("Dawka nawozu ") + suffix), 2, 1);
+  g->addWidget(Unit(QStringLiteral("t (m3)/ha")), 2, 2);
+  g->addWidget(new QLabel(QStringLiteral("Termin")), 2, 3);
+  g->addWidget(term, 2, 4, 1, 2);
+
+  g->addWidget(new QLabel(QStringLiteral("Skład nawozu:")), 3, 0);
+  const char* captions[4] = {"Azot N", "Fosfor P2O5", "Potas K2O", "Magnez Mg"};
+  const auto cols = CompositionColumns(group);
+  for (int i = 0; i < 4; ++i) {
+    const int row = 4 + i / 2, col = (i % 2) * 3;
+    auto* caption = new QLabel(QString::fromUtf8(captions[i]));
+    caption->setToolTip(kCompositionHint);
+    QLineEdit* edit = NumberEdit(f, cols[i], d, QString::fromUtf8(captions[i]) + QLatin1Char(' ') + suffix);
+    edit->setToolTip(kCompositionHint);
+    QLabel* unit = Unit(QStringLiteral("%"));
+    unit->setMinimumWidth(unit->fontMetrics().horizontalAdvance(QStringLiteral("kg/t")));
+    compositionUnits_ << unit;
+    g->addWidget(caption, row, col);
+    g->addWidget(edit, row, col + 1);
+    g->addWidget(unit, row, col + 2);
+  }
+
+  g->setRowStretch(6, 1);
+
+  // "Pobierz dane" and the purchase buttons at the right of the group.
+  auto* side = new QVBoxLayout;
+  side->addWidget(new QLabel(QStringLiteral("Pobierz dane")));
+  QPushButton* fromFarm = Button(QStringLiteral("z gospodarst."), QStringLiteral("z gospodarst. ") + suffix,
+                                 QStringLiteral("Pobierz dane z prod. zwierzęcej, z gospodarstwa"));
+  QPushButton* purchase =
+      Button(QStringLiteral("z zakupu"), QStringLiteral("z zakupu ") + suffix, QStringLiteral("Pobierz dane z zakupu"));
+  QPushButton* save = Button(QStringLiteral("Zapis składu"), first ? QStringLiteral("Zapis składu") : QStringLiteral("Zapis składu2"),
+                             QStringLiteral("Zapis składu danych nawozu z zakupu"));
+  connect(fromFarm, &QPushButton::clicked, this, [this, group] { takeFromFarm(group); });
+  connect(purchase, &QPushButton::clicked, this, [this, group] { takePurchase(group); });
+  connect(save, &QPushButton::clicked, this, [this, group] { savePurchase(group); });
+  // Enabled by the first field save, as the farm-and-field screen's "Zapisz" does.
+  save->setEnabled(false);
+  (first ? fromFarm1_ : fromFarm2_) = fromFarm;
+  (first ? purchase1_ : purchase2_) = purchase;
+  (first ? savePurchase1_ : savePurchase2_) = save;
+  side->addWidget(fromFarm);
+  side->addWidget(purchase);
+  side->addWidget(save);
+  side->addStretch();
+
+  if (first) {
+    unit_ = new QCheckBox(QStringLiteral("% / kg/t"));
+    unit_->setAccessibleName(QStringLiteral("% / kg/t"));
+    unit_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    unit_->setToolTip(QStringLiteral("Jednostka składu nawozów naturalnych"));
+    connect(unit_, &QCheckBox::clicked, this, [this] {
+      // The box shows `procent`; the action decides whether it flips.
+      showRow();
+      switchUnit();
+    });
+    g->addWidget(unit_, 3, 1, 1, 2);
+
+    auto* dose = new QVBoxLayout;
+    auto* allowed = new QLabel(QStringLiteral("Dopuszczalna"));
+    auto* doseCaption = new QLabel(QStringLiteral("dawka nawozu"));
+    allowedDose_ = new QLabel(QStringLiteral("-"));
+    allowedDose_->setObjectName(QStringLiteral("allowedDose"));
+    allowedDose_->setAccessibleName(QStringLiteral("Dopuszczalna dawka nawozu"));
+    allowedDose_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    allowedDose_->setMinimumWidth(allowedDose_->fontMetrics().horizontalAdvance(QStringLiteral("0000,00")) + 8);
+    allowedDose_->setFrameShape(QFrame::StyledPanel);
+    auto* doseRow = new QHBoxLayout;
+    doseRow->addWidget(allowedDose_);
+    doseRow->addWidget(Unit(QStringLiteral("t(m3)/ha")));
+    dose->addWidget(allowed);
+    dose->addWidget(doseCaption);
+    dose->addLayout(doseRow);
+    side->addLayout(dose);
+  }
+
+  auto* outer = new QHBoxLayout(box);
+  outer->addLayout(g, 1);
+  outer->addSpacing(8);
+  outer->addLayout(side);
+  return box;
+}
+
+QGroupBox* FieldDataScreen::buildOrganicGroup() {
+  Dataset* f = &ctx_.fields;
+  DialogService* d = ctx_.dialogs;
+  auto* box = new QGroupBox(QStringLiteral("Nawoz organiczne i inne, dawka / zawartość"));
+  auto* g = new QGridLayout(box);
+
+  auto* organic = new PickList;
+  organic->setEditable(true);
+  organic->setInsertPolicy(QComboBox::NoInsert);
+  organic->setAccessibleName(QStringLiteral("Nazwa nawozu"));
+  organic->addItems(OrganicFertiliserNames());
+  organic->setMinimumContentsLength(30);
+  BindCombo(organic, f, QStringLiteral("nawoz_org"), d);
+  organic_ = organic;
+  organic->onPopup = [this](bool) { chooseOrganic(); };
+  connect(organic, &QComboBox::textActivated, this, [this] { chooseOrganic(); });
+  QPushButton* clear = ClearButton(QStringLiteral("Wyczyść nawóz organiczny"));
+  connect(clear, &QPushButton::clicked, this, &FieldDataScreen::clearOrganic);
+
+  g->addWidget(new QLabel(QStringLiteral("Nazwa nawozu")), 0, 0);
+  g->addWidget(organic, 0, 1, 1, 5);
+  g->addWidget(clear, 0, 6);
+  g->addWidget(new QLabel(QStringLiteral("Dawka nawozu")), 1, 0);
+  g->addWidget(NumberEdit(f, QStringLiteral("nawoz_org_dawka"), d, QStringLiteral("Dawka nawozu organicznego")), 1, 1);
+  g->addWidget(Unit(QStringLiteral("t/ha")), 1, 2);
+  g->addWidget(new QLabel(QStringLiteral("Skład nawozu:")), 2, 0);
+  const char* captions[4] = {"Azot N", "Fosfor P2O5", "Potas K2O", "Magnez Mg"};
+  const char* columns[4] = {"nawoz_org_azot", "nawoz_org_fosfor", "nawoz_org_potas", "nawoz_org_magnez"};
+  for (int i = 0; i < 4; ++i) {
+    const int row = 3 + i / 2, col = (i % 2) * 3;
+    g->addWidget(new QLabel(QString::fromUtf8(captions[i])), row, col);
+    g->addWidget(NumberEdit(f, QLatin1String(columns[i]), d, QString::fromUtf8(captions[i]) + QStringLiteral(" organiczny")), row,
+                 col + 1);
+    g->addWidget(Unit(QStringLiteral("%")), row, col + 2);
+  }
+  g->setRowStretch(5, 1);
+  return box;
+}
+
+QWidget* FieldDataScreen::buildButtons() {
+  auto* panel = new QWidget;
+  auto* v = new QVBoxLayout(panel);
+  v->setContentsMargins(0, 0, 0, 0);
+
+  QPushButton* close = Button(QStringLiteral("←"), QStringLiteral("Zamknij"));
+  connect(close, &QPushButton::clicked, this, &QWidget::close);
+  indicator_ = new EditIndicator(&ctx_.fields);
+  auto* top = new QHBoxLayout;
+  top->addWidget(close);
+  top->addWidget(indicator_);
+  v->addLayout(top);
+
+  QPushButton* edit = Button(QStringLiteral("Popraw"), QStringLiteral("Popraw"));
+  QPushButton* save = Button(QStringLiteral("Zapisz/Oblicz"), QStringLiteral("Zapisz/Oblicz"));
+  planN_ = Button(QStringLiteral("Plan azot."), QStringLiteral("Plan azot."), QStringLiteral("Plan nawożenia N"));
+  planMax_ = Button(QStringLiteral("Plan maks.a."), QStringLiteral("Plan maks.a."), QStringLiteral("Maksymalna dawka N"));
+  planNpk_ = Button(QStringLiteral("Plan nawoż."), QStringLiteral("Plan nawoż."), QStringLiteral("Nawożenie NPKMgSCaO"));
+  connect(edit, &QPushButton::clicked, this, &FieldDataScreen::editField);
+  connect(save, &QPushButton::clicked, this, &FieldDataScreen::saveField);
+  connect(planN_, &QPushButton::clicked, this, [this] { openPlan(QStringLiteral("Form3")); });
+  connect(planMax_, &QPushButton::clicked, this, [this] { openPlan(QStringLiteral("Form4")); });
+  connect(planNpk_, &QPushButton::clicked, this, [this] { openPlan(QStringLiteral("Form5")); });
+  for (QPushButton* b : {edit, save, planN_, planMax_, planNpk_}) v->addWidget(b);
+  v->addStretch();
+  return panel;
+}
+
+void FieldDataScreen::fillPickLists() {
+  const PickLists* lists = ctx_.pickLists();
+  if (!lists) return;
+  Fill(kind1_, lists->naturalFertiliserKinds, ctx_.fields.text(QStringLiteral("nawoz_nat1_system")));
+  Fill(kind2_, lists->naturalFertiliserKinds, ctx_.fields.text(QStringLiteral("nawoz_nat2_system")));
+  Fill(animal1_, lists->animalGroups, ctx_.fields.text(QStringLiteral("nawoz_nat1_zwierze")));
+  Fill(animal2_, lists->animalGroups, ctx_.fields.text(QStringLiteral("nawoz_nat2_zwierze")));
+}
+
+// ---------------------------------------------------------------------------------------------
+// What follows the row and the edit mode
+
+void FieldDataScreen::showRow() {
+  const Dataset& f = ctx_.fields;
+  const bool egner = f.flag(QStringLiteral("egner"));
+  {
+    const QSignalBlocker b1(egner_), b2(mehlich_), b3(unit_);
+    egner_->setChecked(egner);
+    mehlich_->setChecked(f.flag(QStringLiteral("mehlich")));
+    unit_->setChecked(f.flag(QStringLiteral("procent")));
+  }
+  unitP_->setText(egner ? QStringLiteral("P2O5 mg/100g gleby") : QStringLiteral("P mg/kg gleby"));
+  unitK_->setText(egner ? QStringLiteral("K2O mg/100g gleby") : QStringLiteral("K mg/kg gleby"));
+  unitMg_->setText(egner ? QStringLiteral("Mg mg/100g gleby") : QStringLiteral("Mg mg/kg gleby"));
+  const QString unit = f.flag(QStringLiteral("procent")) ? QStringLiteral("%") : QStringLiteral("kg/t");
+  for (QLabel* l : std::as_const(compositionUnits_)) l->setText(unit);
+}
+
+void FieldDataScreen::setEditMode(bool on) {
+  // "z gospodarst." takes the livestock screen's contents; without it the buttons stay off.
+  const bool livestock = ctx_.hasScreen(QStringLiteral("Form16"));
+  for (QWidget* w : std::initializer_list<QWidget*>{egner_, mehlich_, unit_, purchase1_, purchase2_}) w->setEnabled(on);
+  fromFarm1_->setEnabled(on && livestock);
+  fromFarm2_->setEnabled(on && livestock);
+  organic_->lineEdit()->setReadOnly(!on);
+}
+
+void FieldDataScreen::showAllowedDose(const QString& text) { allowedDose_->setText(text); }
+
+void FieldDataScreen::hideFarmScreenExtras() {
+  refresh1_->hide();
+  refresh2_->hide();
+}
+
+void FieldDataScreen::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  farmScreen();
+  planN_->setEnabled(ctx_.hasScreen(QStringLiteral("Form3")));
+  planMax_->setEnabled(ctx_.hasScreen(QStringLiteral("Form4")));
+  planNpk_->setEnabled(ctx_.hasScreen(QStringLiteral("Form5")));
+  showRow();
+  setEditMode(editing());
+}
+
+// Outside edit mode the lists neither open nor change: the row is not being edited.
+bool FieldDataScreen::eventFilter(QObject* watched, QEvent* event) {
+  if (!editing()) {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+        return true;
+      case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        return key != Qt::Key_Tab && key != Qt::Key_Backtab;
+      }
+      default:
+        break;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void FieldDataScreen::listPopup(QComboBox* combo, bool) {
+  if (!editing()) return;
+  if (combo == kind2_) {
+    refreshAnimalGroups(NaturalGroup::II);
+  } else if (combo != organic_) {
+    refreshAnimalGroups(NaturalGroup::I);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Actions
+
+void FieldDataScreen::editField() {
+  FarmScreen* farm = farmScreen();
+  if (!farm || ctx_.fields.isEmpty()) return;
+  farm->editField();
+}
+
+void FieldDataScreen::saveField() {
+  if (FarmScreen* farm = farmScreen()) farm->saveField();
+}
+
+void FieldDataScreen::openPlan(const QString& formName) {
+  if (!ctx_.hasScreen(formName)) return;
+  ctx_.run([this, &formName] { ctx_.showScreen(formName); });
+  saveField();
+}
+
+void FieldDataScreen::classifySoil() {
+  ctx_.run([this] { ClassifySoilContent(ctx_.fields); });
+}
+
+void FieldDataScreen::chooseMethod(bool egner) {
+  if (!editing()) {
+    showRow();
+    return;
+  }
+  ctx_.run([this, egner] {
+    ctx_.fields.setFlag(QStringLiteral("egner"), egner);
+    ctx_.fields.setFlag(QStringLiteral("mehlich"), !egner);
+  });
+  showRow();
+}
+
+void FieldDataScreen::chooseOrganic() {
+  if (!editing()) return;
+  const QString name = organic_->currentText();
+  ctx_.run([this, &name] { ApplyOrganicChoice(ctx_.fields, name, organic_->findText(name, Qt::MatchExactly)); });
+}
+
+void FieldDataScreen::refreshAnimalGroups(NaturalGroup group) {
+  if (!editing()) return;
+  Dataset& f = ctx_.fields;
+  f.tryPost();
+  ctx_.run([this, &f, group] {
+    if (f.currentRow() >= 0) f.edit();
+    const QStringList groups = AnimalGroupsForKind(f.text(KindColumn(group)));
+    const bool first = group == NaturalGroup::I;
+    Fill(first ? animal1_ : animal2_, groups, f.text(first ? QStringLiteral("nawoz_nat1_zwierze") : QStringLiteral("nawoz_nat2_zwierze")));
+  });
+}
+
+void FieldDataScreen::takeFromFarm(NaturalGroup group) {
+  Dataset& f = ctx_.fields;
+  if (!editing() || f.isEmpty() || f.currentRow() < 0) return;
+  if (f.text(KindColumn(group)).isEmpty()) {
+    ctx_.dialogs->message(QStringLiteral("Uzupełnij rodzaj nawozu %1.").arg(GroupSuffix(group)));
+    return;
+  }
+  FarmScreen* farm = farmScreen();
+  if (!farm || !farm->openLivestockChecked()) return;
+  auto* livestock = qobject_cast<LivestockScreen*>(ctx_.existingScreen(QStringLiteral("Form16")));
+  if (!livestock || !livestock->hasPositions()) return;
+  const Nutrients contents = livestock->farmContents(f.text(KindColumn(group)));
+  QString answer = ctx_.farms.text(QStringLiteral("rolnik")) + QLatin1Char('/') + ctx_.farms.text(QStringLiteral("rok"));
+  if (!ctx_.dialogs->input(QStringLiteral("Czy wprowadzić dane?"), QStringLiteral("Wprowadzenie produkcji zwierzęcej."), answer)) return;
+  if (!ctx_.run([&f, group, &contents] { WriteFarmComposition(f, group, contents); })) return;
+  livestock->close();
+  ctx_.dialogs->message(QStringLiteral("Dane wprowadzono"));
+}
+
+void FieldDataScreen::takePurchase(NaturalGroup group) {
+  if (!editing()) return;
+  ctx_.run([this, group] { TakePurchaseComposition(ctx_.fields, ctx_.farms, group); });
+}
+
+void FieldDataScreen::savePurchase(NaturalGroup group) {
+  saveField();
+  ctx_.run([this, group] { SavePurchaseComposition(ctx_.fields, ctx_.farms, group); });
+}
+
+void FieldDataScreen::switchUnit() {
+  if (!editing()) {
+    ctx_.dialogs->message(QStringLiteral("Nie jesteś w trybie edycji danych, wybierz Popraw."));
+    return;
+  }
+  Dataset& f = ctx_.fields;
+  f.tryPost();
+  ctx_.dialogs->message(UnitSwitchMessage(f));
+  ctx_.run([&f] { SwitchCompositionUnit(f); });
+}
+
+void FieldDataScreen::clearSoil() {
+  if (!editing()) return;
+  ctx_.run([this] {
+    for (const QString& c : SoilTestColumns()) ctx_.fields.setValue(c, QVariant());
+  });
+}
+
+void FieldDataScreen::clearNatural(NaturalGroup group) {
+  if (!editing()) return;
+  ctx_.run([this, group] {
+    for (const QString& c : NaturalGroupColumns(group)) ctx_.fields.setValue(c, QVariant());
+  });
+  if (group == NaturalGroup::I) showAllowedDose(QStringLiteral("-"));
+}
+
+void FieldDataScreen::clearOrganic() {
+  if (!editing()) return;
+  ctx_.run([this] {
+    for (const QString& c : OrganicColumns()) ctx_.fields.setValue(c, QVariant());
+  });
+}
+
+QPushButton* FieldDataScreen::button(const QString& accessibleName) const {
+  for (QPushButton* b : findChildren<QPushButton*>())
+    if (b->accessibleName() == accessibleName) return b;
+  return nullptr;
+}
+
+}  // namespace ravelta

@@ -1,0 +1,110 @@
+#pragma once
+// Form11 "Dane agrochemiczne działki": the soil tests and the natural and organic fertilisers
+// of the current field (the field list's current row of the farm-and-field screen).
+#include <QPointer>
+#include <QWidget>
+
+#include "farm/field_data.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace ravelta {
+
+class AppContext;
+class EditIndicator;
+class FarmScreen;
+
+class FieldDataScreen : public QWidget {
+  Q_OBJECT
+ public:
+  explicit FieldDataScreen(AppContext& ctx, QWidget* parent = nullptr);
+
+  // Actions (the buttons run these).
+  void editField();                          // "Popraw"
+  void saveField();                          // "Zapisz/Oblicz"
+  void openPlan(const QString& formName);    // "Plan azot.", "Plan maks.a.", "Plan nawoż."
+  void classifySoil();                       // "Zasobność"
+  void takeFromFarm(NaturalGroup group);     // "z gospodarst."
+  void takePurchase(NaturalGroup group);     // "z zakupu"
+  void savePurchase(NaturalGroup group);     // "Zapis składu"
+  void switchUnit();                         // "% / kg/t"
+  void clearSoil();                          // "X" of the soil group
+  void clearNatural(NaturalGroup group);     // "X" of group I / II
+  void clearOrganic();                       // "X" of the organic group
+  void refreshAnimalGroups(NaturalGroup group);
+
+  // The field row's edit mode, shared with the farm-and-field screen.
+  bool editing() const;
+
+  // Controls, for tests.
+  QPushButton* button(const QString& accessibleName) const;
+  QCheckBox* unitCheck() const { return unit_; }
+  QComboBox* organicList() const { return organic_; }
+  QComboBox* kindList(NaturalGroup group) const { return group == NaturalGroup::I ? kind1_ : kind2_; }
+  QComboBox* animalList(NaturalGroup group) const { return group == NaturalGroup::I ? animal1_ : animal2_; }
+  QLabel* allowedDoseLabel() const { return allowedDose_; }
+  EditIndicator* indicator() const { return indicator_; }
+
+ public slots:
+  // "Dopuszczalna" dose of natural fertiliser I, as the plan calculation gives it.
+  void showAllowedDose(const QString& text);
+  // The farm-and-field screen hides the list-refresh buttons when it shows this screen.
+  void hideFarmScreenExtras();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildUi();
+  QGroupBox* buildSoilGroup();
+  QGroupBox* buildNaturalGroup(NaturalGroup group);
+  QGroupBox* buildOrganicGroup();
+  QWidget* buildButtons();
+  void fillPickLists();
+  void setEditMode(bool on);
+  void showRow();
+  void chooseMethod(bool egner);
+  void chooseOrganic();
+  void listPopup(QComboBox* combo, bool opened);
+  FarmScreen* farmScreen();
+  void connectFarmScreen(FarmScreen* farm);
+
+  AppContext& ctx_;
+  QPointer<FarmScreen> farm_;
+  EditIndicator* indicator_ = nullptr;
+  QRadioButton* egner_ = nullptr;
+  QRadioButton* mehlich_ = nullptr;
+  QLabel* unitP_ = nullptr;
+  QLabel* unitK_ = nullptr;
+  QLabel* unitMg_ = nullptr;
+  QList<QLabel*> compositionUnits_;
+  QCheckBox* unit_ = nullptr;
+  QComboBox* kind1_ = nullptr;
+  QComboBox* kind2_ = nullptr;
+  QComboBox* animal1_ = nullptr;
+  QComboBox* animal2_ = nullptr;
+  QComboBox* organic_ = nullptr;
+  QList<QComboBox*> soilLists_;
+  QList<QComboBox*> group1Lists_;  // lists whose opening refreshes group I's animal groups
+  QLabel* allowedDose_ = nullptr;
+  QPushButton* fromFarm1_ = nullptr;
+  QPushButton* fromFarm2_ = nullptr;
+  QPushButton* purchase1_ = nullptr;
+  QPushButton* purchase2_ = nullptr;
+  QPushButton* savePurchase1_ = nullptr;
+  QPushButton* savePurchase2_ = nullptr;
+  QPushButton* refresh1_ = nullptr;
+  QPushButton* refresh2_ = nullptr;
+  QPushButton* planN_ = nullptr;
+  QPushButton* planMax_ = nullptr;
+  QPushButton* planNpk_ = nullptr;
+};
+
+}  // namespace ravelta
