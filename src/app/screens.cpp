@@ -7,11 +7,13 @@
 #include "app/main_screen.h"
 #include "farm/farm_screen.h"
 #include "farm/field_data_screen.h"
+#include "livestock/livestock_screen.h"
 
 namespace ravelta {
 
 void RegisterScreens(AppContext& ctx, MainScreen& main) {
   ctx.registerScreen(QStringLiteral("Form2"), [](AppContext& c) { return new FarmScreen(c); });
+  ctx.registerScreen(QStringLiteral("Form16"), [](AppContext& c) { return new LivestockScreen(c); });
   ctx.registerScreen(QStringLiteral("Form11"), [](AppContext& c) { return new FieldDataScreen(c); });
 
   // After the login the farm-and-field screen takes the year and lists the farms and fields.
