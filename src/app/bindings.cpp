@@ -125,6 +125,7 @@ void BindGrid(QTableView* grid, DatasetModel* model) {
   grid->setSelectionMode(QAbstractItemView::SingleSelection);
   grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid->verticalHeader()->setDefaultSectionSize(22);
+  grid->horizontalHeader()->setStretchLastSection(true);
   for (int c = 0; c < model->gridColumns().size(); ++c) grid->setColumnWidth(c, model->gridColumns()[c].width);
   Dataset* ds = model->dataset();
   auto select = [grid, model, ds] {

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QAbstractItemView>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -56,11 +57,15 @@ const QStringList& ContentClasses() {
 // presets values then). The closing is reported after the choice has been written.
 class PickList : public QComboBox {
  public:
-  explicit PickList(QWidget* parent = nullptr) : QComboBox(parent) {}
+  explicit PickList(QWidget* parent = nullptr) : QComboBox(parent) {
+    // The box keeps a modest width; its open list shows the long names whole.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  }
   std::function<void(bool opened)> onPopup;
 
   void showPopup() override {
     if (onPopup) onPopup(true);
+    view()->setMinimumWidth(view()->sizeHintForColumn(0) + 24);
     QComboBox::showPopup();
   }
   void hidePopup() override {
@@ -298,11 +303,11 @@ QGroupBox* FieldDataScreen::buildNaturalGroup(NaturalGroup group) {
   auto* kind = new PickList;
   kind->setAccessibleName(QStringLiteral("Rodzaj nawozu ") + suffix);
   kind->setToolTip(kCompositionHint);
-  kind->setMinimumContentsLength(24);
+  kind->setMinimumContentsLength(22);
   BindCombo(kind, f, n + QStringLiteral("system"), d);
   auto* animal = new PickList;
   animal->setAccessibleName(QStringLiteral("Grupa zwierząt ") + suffix);
-  animal->setMinimumContentsLength(24);
+  animal->setMinimumContentsLength(22);
   BindCombo(animal, f, n + QStringLiteral("zwierze"), d);
   auto* term = new PickList;
   term->setAccessibleName(QStringLiteral("Termin ") + suffix);
@@ -353,10 +358,8 @@ QGroupBox* FieldDataScreen::buildNaturalGroup(NaturalGroup group) {
     g->addWidget(unit, row, col + 2);
   }
 
-  g->setRowStretch(6, 1);
-
-  // "Pobierz dane" and the purchase buttons at the right of the group.
-  auto* side = new QVBoxLayout;
+  // "Pobierz dane" and the purchase buttons on a row under the composition.
+  auto* side = new QHBoxLayout;
   side->addWidget(new QLabel(QStringLiteral("Pobierz dane")));
   QPushButton* fromFarm = Button(QStringLiteral("z gospodarst."), QStringLiteral("z gospodarst. ") + suffix,
                                  QStringLiteral("Pobierz dane z prod. zwierzęcej, z gospodarstwa"));
@@ -376,6 +379,7 @@ QGroupBox* FieldDataScreen::buildNaturalGroup(NaturalGroup group) {
   side->addWidget(purchase);
   side->addWidget(save);
   side->addStretch();
+  g->addLayout(side, 6, 0, 1, 7);
 
   if (first) {
     unit_ = new QCheckBox(QStringLiteral("% / kg/t"));
@@ -389,7 +393,7 @@ QGroupBox* FieldDataScreen::buildNaturalGroup(NaturalGroup group) {
     });
     g->addWidget(unit_, 3, 1, 1, 2);
 
-    auto* dose = new QVBoxLayout;
+    auto* dose = new QHBoxLayout;
     auto* allowed = new QLabel(QStringLiteral("Dopuszczalna"));
     auto* doseCaption = new QLabel(QStringLiteral("dawka nawozu"));
     allowedDose_ = new QLabel(QStringLiteral("-"));
@@ -404,13 +408,11 @@ QGroupBox* FieldDataScreen::buildNaturalGroup(NaturalGroup group) {
     dose->addWidget(allowed);
     dose->addWidget(doseCaption);
     dose->addLayout(doseRow);
-    side->addLayout(dose);
+    dose->addStretch();
+    g->addLayout(dose, 7, 0, 1, 7);
   }
-
-  auto* outer = new QHBoxLayout(box);
-  outer->addLayout(g, 1);
-  outer->addSpacing(8);
-  outer->addLayout(side);
+  g->setRowStretch(8, 1);
+  box->setLayout(g);
   return box;
 }
 

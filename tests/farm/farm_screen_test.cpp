@@ -11,6 +11,7 @@
 #include "app/pick_lists.h"
 #include "common/test_db.h"
 #include "farm/farm_screen.h"
+#include "reports/report.h"
 #include "store/database.h"
 
 using namespace ravelta;
@@ -176,4 +177,18 @@ TEST_F(FarmScreenTest, SumAndDeleteTheWholeList) {
   Click(QStringLiteral("Kasowanie działki"));
   EXPECT_EQ(RowCount(QStringLiteral("vesk_plan_nawoz_azot")), 0);
   EXPECT_FALSE(screen->wholeListCheck()->isChecked());
+}
+
+TEST_F(FarmScreenTest, ThePrintoutShowsTheFarmAndItsListedFields) {
+  AddFarm(QStringLiteral("Jan Kowalski"));
+  AddField(QStringLiteral("Jan Kowalski"), 2025, QStringLiteral("7"), QStringLiteral("Owies"));
+  screen->listFarms();
+  Report& report = ctx.planReport();
+  ASSERT_TRUE(report.load(QStringLiteral("Dane_wejsciowe.fr3")));
+  report.prepare();
+  EXPECT_TRUE(report.problems().isEmpty()) << report.problems().join(QLatin1Char('\n')).toStdString();
+  ASSERT_EQ(report.pageCount(), 1);
+  const QStringList texts = report.pages()[0].texts();
+  for (const char* expected : {"Jan Kowalski", "123", "dz-7", "Owies", "2,5", "6,1", "Rok zbioru: 2025", "Strona: 1 / 1"})
+    EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected << "\n" << texts.join(QLatin1Char('|')).toStdString();
 }
