@@ -20,6 +20,8 @@
 #include "app/bindings.h"
 #include "app/pick_lists.h"
 #include "farm/farms.h"
+#include "farm/field_data_screen.h"
+#include "livestock/livestock_screen.h"
 #include "livestock/herd.h"
 #include "plan/field_plan.h"
 #include "reports/report.h"
@@ -226,8 +228,13 @@ void FarmScreen::buildUi() {
   lg->addWidget(fieldGrid_, 2, 0, 1, 8);
 
   auto relist = [this] { ctx_.run([this] { listFields(); }); };
-  connect(year_, &QComboBox::currentTextChanged, this, relist);
-  connect(sort_, &QComboBox::currentTextChanged, this, relist);
+  // A new year or order also refreshes the livestock list, which follows the year.
+  auto relistWithLivestock = [this, relist] {
+    relist();
+    if (auto* livestock = qobject_cast<LivestockScreen*>(ctx_.existingScreen(QStringLiteral("Form16")))) livestock->refreshList();
+  };
+  connect(year_, &QComboBox::currentTextChanged, this, relistWithLivestock);
+  connect(sort_, &QComboBox::currentTextChanged, this, relistWithLivestock);
   connect(cropFilter_, &QComboBox::currentTextChanged, this, relist);
   connect(list, &QPushButton::clicked, this, relist);
   connect(fieldFilter_, &QLineEdit::returnPressed, this, relist);
@@ -483,9 +490,6 @@ void FarmScreen::listFields() {
                               sort_->currentText()});
   setFieldEditMode(ctx_.fields.isEditing());
   emit ctx_.state.changed();
-  // The livestock list follows the year.
-  if (QWidget* livestock = ctx_.existingScreen(QStringLiteral("Form16")))
-    QMetaObject::invokeMethod(livestock, "refreshList");
 }
 
 void FarmScreen::addFarm() {
@@ -696,8 +700,8 @@ void FarmScreen::print() {
 }
 
 void FarmScreen::showFieldData() {
-  QWidget* w = ctx_.showScreen(QStringLiteral("Form11"));
-  if (w) QMetaObject::invokeMethod(w, "hideFarmScreenExtras");
+  if (auto* fieldData = qobject_cast<FieldDataScreen*>(ctx_.showScreen(QStringLiteral("Form11"))))
+    fieldData->hideFarmScreenExtras();
 }
 
 bool FarmScreen::openLivestockChecked() {
@@ -713,9 +717,9 @@ bool FarmScreen::openLivestockChecked() {
   ctx_.state.s_rolnik = ctx_.farms.text(QStringLiteral("rolnik"));
   ctx_.state.s_rok = year_->currentText();
   emit ctx_.state.changed();
-  QWidget* w = ctx_.showScreen(QStringLiteral("Form16"));
-  if (!w) return false;
-  QMetaObject::invokeMethod(w, "openFromFarmScreen");
+  auto* livestock = qobject_cast<LivestockScreen*>(ctx_.showScreen(QStringLiteral("Form16")));
+  if (!livestock) return false;
+  livestock->openFromFarmScreen();
   return true;
 }
 
