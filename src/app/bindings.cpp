@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableView>
 
 #include "app/dialog_service.h"
@@ -143,6 +144,30 @@ void BindGrid(QTableView* grid, DatasetModel* model) {
                      if (current.isValid() && current.row() != ds->currentRow()) ds->setCurrentRow(current.row());
                    });
   select();
+}
+
+QPushButton* ScreenButton(const QString& caption, const QString& accessibleName, const QString& hint) {
+  auto* b = new QPushButton(caption);
+  b->setAccessibleName(accessibleName);
+  b->setToolTip(hint.isEmpty() ? accessibleName : hint);
+  b->setAutoDefault(false);
+  if (caption.size() <= 3) b->setFixedWidth(34);
+  return b;
+}
+
+QPushButton* FindButton(const QWidget* screen, const QString& accessibleName) {
+  for (QPushButton* b : screen->findChildren<QPushButton*>())
+    if (b->accessibleName() == accessibleName) return b;
+  return nullptr;
+}
+
+QLineEdit* NumberEntry(const QString& accessibleName) {
+  auto* e = new QLineEdit;
+  e->setAccessibleName(accessibleName);
+  e->setAlignment(Qt::AlignRight);
+  e->setMinimumWidth(60);
+  e->setMaximumWidth(90);
+  return e;
 }
 
 EditIndicator::EditIndicator(QWidget* parent) : QWidget(parent) {

@@ -11,6 +11,7 @@ class QComboBox;
 class QCheckBox;
 class QTableView;
 class QPlainTextEdit;
+class QPushButton;
 
 namespace ravelta {
 
@@ -29,6 +30,14 @@ void BindCombo(QComboBox* combo, Dataset* dataset, const QString& column, Dialog
 void BindCheck(QCheckBox* check, Dataset* dataset, const QString& column);
 // Shows the model in the grid with its widths; selecting a row moves the current row.
 void BindGrid(QTableView* grid, DatasetModel* model);
+
+// A screen's button: its caption, an accessible name and a tooltip (the hint, else the
+// name), so tests and screen readers find it. Short captions ("X", "←", "...") stay narrow.
+QPushButton* ScreenButton(const QString& caption, const QString& accessibleName, const QString& hint = QString());
+// The button of a screen with this accessible name (nullptr when none).
+QPushButton* FindButton(const QWidget* screen, const QString& accessibleName);
+// A right-aligned entry for a number.
+QLineEdit* NumberEntry(const QString& accessibleName = QString());
 
 // Green (FF008000) while the dataset is being edited, light grey (FFD3D3D3) otherwise.
 class EditIndicator : public QWidget {

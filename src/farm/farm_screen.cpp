@@ -31,21 +31,6 @@
 namespace ravelta {
 namespace {
 
-QPushButton* MakeButton(const QString& caption, const QString& name, const QString& hint = QString()) {
-  auto* b = new QPushButton(caption);
-  b->setAccessibleName(name);
-  b->setToolTip(hint.isEmpty() ? name : hint);
-  if (caption.size() <= 3) b->setFixedWidth(34);
-  return b;
-}
-
-QLineEdit* NumberEdit() {
-  auto* e = new QLineEdit;
-  e->setAlignment(Qt::AlignRight);
-  e->setMaximumWidth(90);
-  return e;
-}
-
 QString Today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
 }  // namespace
@@ -84,7 +69,7 @@ void FarmScreen::buildUi() {
   top->addWidget(new QLabel(QStringLiteral("<b>Dane wejściowe</b>")));
   top->addSpacing(20);
   top->addWidget(heading_, 1);
-  auto* back = MakeButton(QStringLiteral("←"), QStringLiteral("Zamknij"));
+  auto* back = ScreenButton(QStringLiteral("←"), QStringLiteral("Zamknij"));
   connect(back, &QPushButton::clicked, this, &QWidget::close);
   top->addWidget(back);
 
@@ -102,16 +87,16 @@ void FarmScreen::buildUi() {
   fg->addWidget(new QLabel(QStringLiteral("Nr ARIMR ")), 1, 0);
   fg->addWidget(farmNumber_, 1, 1, 1, 2);
   fg->addWidget(new QLabel(QStringLiteral("/ Gospod.")), 1, 3);
-  auto* area = NumberEdit();
+  auto* area = NumberEntry();
   BindEdit(area, &ctx_.farms, QStringLiteral("powierz_gosp"), ctx_.dialogs);
   fg->addWidget(new QLabel(QStringLiteral("Powierzchnia")), 2, 0);
   fg->addWidget(area, 2, 1);
   fg->addWidget(new QLabel(QStringLiteral("ha  użytków rolnych")), 2, 2, 1, 2);
-  auto* djp = NumberEdit();
+  auto* djp = NumberEntry();
   BindEdit(djp, &ctx_.farms, QStringLiteral("djp"), ctx_.dialogs);
   fg->addWidget(new QLabel(QStringLiteral("DJP obsada zwierząt")), 3, 0);
   fg->addWidget(djp, 3, 1);
-  auto* stock = NumberEdit();
+  auto* stock = NumberEntry();
   stock->setMaximumWidth(60);
   stock->setToolTip(QStringLiteral("Zapas nawozów naturalnych stałych"));
   BindEdit(stock, &ctx_.farms, QStringLiteral("zakup_nawozy_stale"), ctx_.dialogs);
@@ -133,14 +118,14 @@ void FarmScreen::buildUi() {
   fg->addLayout(plans, 5, 0, 1, 5);
 
   auto* farmButtons = new QHBoxLayout;
-  auto* more = MakeButton(QStringLiteral("..."), QStringLiteral("Lista gospodarstw"));
-  farmListUp_ = MakeButton(QStringLiteral("↑"), QStringLiteral("Zwiń wszystkie gospodarstwa"));
-  auto* addFarmB = MakeButton(QStringLiteral("Dodaj gosp."), QStringLiteral("Dodaj gosp."), QStringLiteral("Zakładanie gospodarstwa"));
-  farmEdit_ = MakeButton(QStringLiteral("Popraw"), QStringLiteral("Popraw gospodarstwo"));
-  farmSave_ = MakeButton(QStringLiteral("Zapisz"), QStringLiteral("Zapisz gospodarstwo"));
-  auto* delFarm = MakeButton(QStringLiteral("X"), QStringLiteral("Kasowanie gospodarstwa"));
-  auto* rename = MakeButton(QStringLiteral("!"), QStringLiteral("Zmiana nazwy Gospodarstwa"));
-  auto* sum = MakeButton(QStringLiteral("Σ"), QStringLiteral("Wylicz powierzchnię gospodarstwa na podstawie działek"));
+  auto* more = ScreenButton(QStringLiteral("..."), QStringLiteral("Lista gospodarstw"));
+  farmListUp_ = ScreenButton(QStringLiteral("↑"), QStringLiteral("Zwiń wszystkie gospodarstwa"));
+  auto* addFarmB = ScreenButton(QStringLiteral("Dodaj gosp."), QStringLiteral("Dodaj gosp."), QStringLiteral("Zakładanie gospodarstwa"));
+  farmEdit_ = ScreenButton(QStringLiteral("Popraw"), QStringLiteral("Popraw gospodarstwo"));
+  farmSave_ = ScreenButton(QStringLiteral("Zapisz"), QStringLiteral("Zapisz gospodarstwo"));
+  auto* delFarm = ScreenButton(QStringLiteral("X"), QStringLiteral("Kasowanie gospodarstwa"));
+  auto* rename = ScreenButton(QStringLiteral("!"), QStringLiteral("Zmiana nazwy Gospodarstwa"));
+  auto* sum = ScreenButton(QStringLiteral("Σ"), QStringLiteral("Wylicz powierzchnię gospodarstwa na podstawie działek"));
   farmIndicator_ = new EditIndicator(&ctx_.farms);
   for (QWidget* w : std::initializer_list<QWidget*>{more, farmListUp_, addFarmB, farmEdit_, farmSave_, delFarm, rename, sum, farmIndicator_})
     farmButtons->addWidget(w);
@@ -198,9 +183,9 @@ void FarmScreen::buildUi() {
   cropFilter_ = new QComboBox;
   cropFilter_->setAccessibleName(QStringLiteral("Gatunek rośliny:"));
   cropFilter_->setMinimumContentsLength(18);
-  auto* clearField = MakeButton(QStringLiteral("X"), QStringLiteral("Wyczyść pole"));
-  auto* clearCrop = MakeButton(QStringLiteral("X"), QStringLiteral("Wyczyść gatunek"));
-  auto* list = MakeButton(QStringLiteral("Lista pól"), QStringLiteral("Lista pól"));
+  auto* clearField = ScreenButton(QStringLiteral("X"), QStringLiteral("Wyczyść pole"));
+  auto* clearCrop = ScreenButton(QStringLiteral("X"), QStringLiteral("Wyczyść gatunek"));
+  auto* list = ScreenButton(QStringLiteral("Lista pól"), QStringLiteral("Lista pól"));
   lg->addWidget(new QLabel(QStringLiteral("Rok:")), 0, 0);
   lg->addWidget(year_, 0, 1);
   lg->addWidget(new QLabel(QStringLiteral("Sort.")), 0, 2);
@@ -253,7 +238,7 @@ void FarmScreen::buildUi() {
   auto* dg = new QGridLayout(fieldBox);
   int row = 0;
   auto addNumber = [&](const QString& caption, const QString& column, const QString& unit) {
-    auto* e = NumberEdit();
+    auto* e = NumberEntry();
     e->setAccessibleName(caption.trimmed());
     BindEdit(e, &ctx_.fields, column, ctx_.dialogs);
     dg->addWidget(new QLabel(caption), row, 0);
@@ -261,7 +246,7 @@ void FarmScreen::buildUi() {
     if (!unit.isEmpty()) dg->addWidget(new QLabel(unit), row, 2);
     return e;
   };
-  auto* rok = NumberEdit();
+  auto* rok = NumberEntry();
   rok->setAccessibleName(QStringLiteral("Rok zbioru"));
   BindEdit(rok, &ctx_.fields, QStringLiteral("rok"), ctx_.dialogs);
   dg->addWidget(new QLabel(QStringLiteral("Rok zbioru")), row, 0);
@@ -326,14 +311,14 @@ void FarmScreen::buildUi() {
   previousCrop_->installEventFilter(this);
 
   auto* fieldButtons = new QHBoxLayout;
-  auto* addFieldB = MakeButton(QStringLiteral("Dodaj pole"), QStringLiteral("Dodaj pole"));
-  fieldEdit_ = MakeButton(QStringLiteral("Popraw"), QStringLiteral("Popraw pole"));
-  fieldSave_ = MakeButton(QStringLiteral("Zapisz"), QStringLiteral("Zapisz pole"));
-  auto* delField = MakeButton(QStringLiteral("X"), QStringLiteral("Kasowanie działki"));
+  auto* addFieldB = ScreenButton(QStringLiteral("Dodaj pole"), QStringLiteral("Dodaj pole"));
+  fieldEdit_ = ScreenButton(QStringLiteral("Popraw"), QStringLiteral("Popraw pole"));
+  fieldSave_ = ScreenButton(QStringLiteral("Zapisz"), QStringLiteral("Zapisz pole"));
+  auto* delField = ScreenButton(QStringLiteral("X"), QStringLiteral("Kasowanie działki"));
   wholeList_ = new QCheckBox(QStringLiteral("lista"));
   wholeList_->setToolTip(QStringLiteral("Zaznaczenie umożliwia wykasowanie całej listy działek."));
-  auto* nextYear = MakeButton(QStringLiteral("Nowy rok"), QStringLiteral("Nowy rok"), QStringLiteral("Kopiowanie dzaiłek w nowym roku"));
-  auto* printB = MakeButton(QStringLiteral("Wydruk"), QStringLiteral("Wydruk"));
+  auto* nextYear = ScreenButton(QStringLiteral("Nowy rok"), QStringLiteral("Nowy rok"), QStringLiteral("Kopiowanie dzaiłek w nowym roku"));
+  auto* printB = ScreenButton(QStringLiteral("Wydruk"), QStringLiteral("Wydruk"));
   fieldIndicator_ = new EditIndicator(&ctx_.fields);
   for (QWidget* w : std::initializer_list<QWidget*>{addFieldB, fieldEdit_, fieldSave_, delField, wholeList_, nextYear, printB, fieldIndicator_})
     fieldButtons->addWidget(w);
@@ -350,14 +335,14 @@ void FarmScreen::buildUi() {
 
   // Other screens.
   auto* others = new QGridLayout;
-  auto* fieldData = MakeButton(QStringLiteral("Dane agrochemiczne działki"), QStringLiteral("Dane agrochemiczne działki"));
-  auto* arrow = MakeButton(QStringLiteral("→"), QStringLiteral("Dane agrochemiczne działki →"), QStringLiteral("Dane agrochemiczne działki"));
-  auto* livestock = MakeButton(QStringLiteral("Produkcja zwierzęca"), QStringLiteral("Produkcja zwierzęca"), QStringLiteral("Oblicz produkcję zwierzęcą."));
-  auto* planN = MakeButton(QStringLiteral("Plan azot."), QStringLiteral("Plan azot."), QStringLiteral("Plan nawożenia N"));
-  auto* planMax = MakeButton(QStringLiteral("Plan maks.a."), QStringLiteral("Plan maks.a."), QStringLiteral("Maksymalna dawka N"));
-  auto* planAll = MakeButton(QStringLiteral("Plan nawoż."), QStringLiteral("Plan nawoż."), QStringLiteral("Nawożenie NPKMgSCaO"));
-  auto* importExport = MakeButton(QStringLiteral("Import/export"), QStringLiteral("Import/export"));
-  auto* importArimr = MakeButton(QStringLiteral("Import ARiMR"), QStringLiteral("Import ARiMR"), QStringLiteral("Import przedplonu lub rośliny głównej"));
+  auto* fieldData = ScreenButton(QStringLiteral("Dane agrochemiczne działki"), QStringLiteral("Dane agrochemiczne działki"));
+  auto* arrow = ScreenButton(QStringLiteral("→"), QStringLiteral("Dane agrochemiczne działki →"), QStringLiteral("Dane agrochemiczne działki"));
+  auto* livestock = ScreenButton(QStringLiteral("Produkcja zwierzęca"), QStringLiteral("Produkcja zwierzęca"), QStringLiteral("Oblicz produkcję zwierzęcą."));
+  auto* planN = ScreenButton(QStringLiteral("Plan azot."), QStringLiteral("Plan azot."), QStringLiteral("Plan nawożenia N"));
+  auto* planMax = ScreenButton(QStringLiteral("Plan maks.a."), QStringLiteral("Plan maks.a."), QStringLiteral("Maksymalna dawka N"));
+  auto* planAll = ScreenButton(QStringLiteral("Plan nawoż."), QStringLiteral("Plan nawoż."), QStringLiteral("Nawożenie NPKMgSCaO"));
+  auto* importExport = ScreenButton(QStringLiteral("Import/export"), QStringLiteral("Import/export"));
+  auto* importArimr = ScreenButton(QStringLiteral("Import ARiMR"), QStringLiteral("Import ARiMR"), QStringLiteral("Import przedplonu lub rośliny głównej"));
   auto* previous = new QCheckBox(QStringLiteral("przedplon"));
   previous->setToolTip(QStringLiteral("Import przedplonu lub rośliny głównej"));
   editMode_ = new QCheckBox(QStringLiteral("tryb edycji"));
@@ -375,7 +360,6 @@ void FarmScreen::buildUi() {
   arimr->addWidget(previous);
   others->addLayout(arimr, 2, 1, 1, 2);
   others->addWidget(editMode_, 3, 0);
-  arrow->setFixedWidth(34);
   connect(fieldData, &QPushButton::clicked, this, &FarmScreen::showFieldData);
   connect(arrow, &QPushButton::clicked, this, &FarmScreen::showFieldData);
   connect(livestock, &QPushButton::clicked, this, &FarmScreen::openLivestock);
@@ -413,11 +397,7 @@ void FarmScreen::buildUi() {
   layout->addLayout(columns, 1);
 }
 
-QPushButton* FarmScreen::button(const QString& accessibleName) const {
-  for (QPushButton* b : findChildren<QPushButton*>())
-    if (b->accessibleName() == accessibleName) return b;
-  return nullptr;
-}
+QPushButton* FarmScreen::button(const QString& accessibleName) const { return FindButton(this, accessibleName); }
 
 void FarmScreen::fillPickLists() {
   const PickLists* lists = ctx_.pickLists();

@@ -75,26 +75,14 @@ class PickList : public QComboBox {
 };
 
 QLineEdit* NumberEdit(Dataset* ds, const QString& column, DialogService* dialogs, const QString& name) {
-  auto* e = new QLineEdit;
-  e->setAlignment(Qt::AlignRight);
-  e->setMinimumWidth(60);
-  e->setMaximumWidth(90);
-  e->setAccessibleName(name);
+  QLineEdit* e = NumberEntry(name);
   e->setObjectName(column);
   BindEdit(e, ds, column, dialogs);
   return e;
 }
 
-QPushButton* Button(const QString& caption, const QString& accessibleName, const QString& hint = QString()) {
-  auto* b = new QPushButton(caption);
-  b->setAccessibleName(accessibleName);
-  b->setToolTip(hint.isEmpty() ? accessibleName : hint);
-  b->setAutoDefault(false);
-  return b;
-}
-
 QPushButton* ClearButton(const QString& accessibleName) {
-  QPushButton* b = Button(QStringLiteral("X"), accessibleName);
+  QPushButton* b = ScreenButton(QStringLiteral("X"), accessibleName);
   b->setFixedWidth(28);
   return b;
 }
@@ -279,7 +267,7 @@ QGroupBox* FieldDataScreen::buildSoilGroup() {
 
   // The classification runs through the field save; the button is not shown once the
   // program has started.
-  QPushButton* classify = Button(QStringLiteral("Zasobność"), QStringLiteral("Zasobność"));
+  QPushButton* classify = ScreenButton(QStringLiteral("Zasobność"), QStringLiteral("Zasobność"));
   connect(classify, &QPushButton::clicked, this, &FieldDataScreen::classifySoil);
   classify->setVisible(false);
   g->addWidget(classify, row++, 0);
@@ -324,7 +312,7 @@ QGroupBox* FieldDataScreen::buildNaturalGroup(NaturalGroup group) {
   kindCaption->setToolTip(kCompositionHint);
   QPushButton* clear = ClearButton(QStringLiteral("Wyczyść nawóz ") + suffix);
   connect(clear, &QPushButton::clicked, this, [this, group] { clearNatural(group); });
-  QPushButton* refresh = Button(QStringLiteral("..."), QStringLiteral("Odśwież grupy zwierząt ") + suffix);
+  QPushButton* refresh = ScreenButton(QStringLiteral("..."), QStringLiteral("Odśwież grupy zwierząt ") + suffix);
   refresh->setFixedWidth(28);
   connect(refresh, &QPushButton::clicked, this, [this, group] { refreshAnimalGroups(group); });
   (first ? refresh1_ : refresh2_) = refresh;
@@ -361,11 +349,11 @@ QGroupBox* FieldDataScreen::buildNaturalGroup(NaturalGroup group) {
   // "Pobierz dane" and the purchase buttons on a row under the composition.
   auto* side = new QHBoxLayout;
   side->addWidget(new QLabel(QStringLiteral("Pobierz dane")));
-  QPushButton* fromFarm = Button(QStringLiteral("z gospodarst."), QStringLiteral("z gospodarst. ") + suffix,
+  QPushButton* fromFarm = ScreenButton(QStringLiteral("z gospodarst."), QStringLiteral("z gospodarst. ") + suffix,
                                  QStringLiteral("Pobierz dane z prod. zwierzęcej, z gospodarstwa"));
   QPushButton* purchase =
-      Button(QStringLiteral("z zakupu"), QStringLiteral("z zakupu ") + suffix, QStringLiteral("Pobierz dane z zakupu"));
-  QPushButton* save = Button(QStringLiteral("Zapis składu"), first ? QStringLiteral("Zapis składu") : QStringLiteral("Zapis składu2"),
+      ScreenButton(QStringLiteral("z zakupu"), QStringLiteral("z zakupu ") + suffix, QStringLiteral("Pobierz dane z zakupu"));
+  QPushButton* save = ScreenButton(QStringLiteral("Zapis składu"), first ? QStringLiteral("Zapis składu") : QStringLiteral("Zapis składu2"),
                              QStringLiteral("Zapis składu danych nawozu z zakupu"));
   connect(fromFarm, &QPushButton::clicked, this, [this, group] { takeFromFarm(group); });
   connect(purchase, &QPushButton::clicked, this, [this, group] { takePurchase(group); });
@@ -460,7 +448,7 @@ QWidget* FieldDataScreen::buildButtons() {
   auto* v = new QVBoxLayout(panel);
   v->setContentsMargins(0, 0, 0, 0);
 
-  QPushButton* close = Button(QStringLiteral("←"), QStringLiteral("Zamknij"));
+  QPushButton* close = ScreenButton(QStringLiteral("←"), QStringLiteral("Zamknij"));
   connect(close, &QPushButton::clicked, this, &QWidget::close);
   indicator_ = new EditIndicator(&ctx_.fields);
   auto* top = new QHBoxLayout;
@@ -468,11 +456,11 @@ QWidget* FieldDataScreen::buildButtons() {
   top->addWidget(indicator_);
   v->addLayout(top);
 
-  QPushButton* edit = Button(QStringLiteral("Popraw"), QStringLiteral("Popraw"));
-  QPushButton* save = Button(QStringLiteral("Zapisz/Oblicz"), QStringLiteral("Zapisz/Oblicz"));
-  planN_ = Button(QStringLiteral("Plan azot."), QStringLiteral("Plan azot."), QStringLiteral("Plan nawożenia N"));
-  planMax_ = Button(QStringLiteral("Plan maks.a."), QStringLiteral("Plan maks.a."), QStringLiteral("Maksymalna dawka N"));
-  planNpk_ = Button(QStringLiteral("Plan nawoż."), QStringLiteral("Plan nawoż."), QStringLiteral("Nawożenie NPKMgSCaO"));
+  QPushButton* edit = ScreenButton(QStringLiteral("Popraw"), QStringLiteral("Popraw"));
+  QPushButton* save = ScreenButton(QStringLiteral("Zapisz/Oblicz"), QStringLiteral("Zapisz/Oblicz"));
+  planN_ = ScreenButton(QStringLiteral("Plan azot."), QStringLiteral("Plan azot."), QStringLiteral("Plan nawożenia N"));
+  planMax_ = ScreenButton(QStringLiteral("Plan maks.a."), QStringLiteral("Plan maks.a."), QStringLiteral("Maksymalna dawka N"));
+  planNpk_ = ScreenButton(QStringLiteral("Plan nawoż."), QStringLiteral("Plan nawoż."), QStringLiteral("Nawożenie NPKMgSCaO"));
   connect(edit, &QPushButton::clicked, this, &FieldDataScreen::editField);
   connect(save, &QPushButton::clicked, this, &FieldDataScreen::saveField);
   connect(planN_, &QPushButton::clicked, this, [this] { openPlan(QStringLiteral("Form3")); });
@@ -680,10 +668,6 @@ void FieldDataScreen::clearOrganic() {
   });
 }
 
-QPushButton* FieldDataScreen::button(const QString& accessibleName) const {
-  for (QPushButton* b : findChildren<QPushButton*>())
-    if (b->accessibleName() == accessibleName) return b;
-  return nullptr;
-}
+QPushButton* FieldDataScreen::button(const QString& accessibleName) const { return FindButton(this, accessibleName); }
 
 }  // namespace ravelta

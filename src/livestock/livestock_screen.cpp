@@ -24,19 +24,9 @@
 namespace ravelta {
 namespace {
 
-QPushButton* MakeButton(const QString& caption, const QString& name, const QString& hint = QString()) {
-  auto* b = new QPushButton(caption);
-  b->setAccessibleName(name);
-  b->setToolTip(hint.isEmpty() ? name : hint);
-  if (caption.size() <= 4) b->setFixedWidth(40);
-  return b;
-}
-
 QLineEdit* NumberField(const QString& name) {
-  auto* e = new QLineEdit;
-  e->setAccessibleName(name);
-  e->setAlignment(Qt::AlignRight);
-  e->setMinimumWidth(60);
+  QLineEdit* e = NumberEntry(name);
+  e->setMaximumWidth(QWIDGETSIZE_MAX);
   return e;
 }
 
@@ -115,9 +105,9 @@ void LivestockScreen::buildUi() {
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel(QStringLiteral("<b>Produkcja zwierzęca</b>")));
   top->addStretch();
-  auto* lista = MakeButton(QStringLiteral("Lista"), QStringLiteral("Lista"));
-  auto* wydruk = MakeButton(QStringLiteral("Wydruk"), QStringLiteral("Wydruk"));
-  auto* back = MakeButton(QStringLiteral("←"), QStringLiteral("Zamknij"));
+  auto* lista = ScreenButton(QStringLiteral("Lista"), QStringLiteral("Lista"));
+  auto* wydruk = ScreenButton(QStringLiteral("Wydruk"), QStringLiteral("Wydruk"));
+  auto* back = ScreenButton(QStringLiteral("←"), QStringLiteral("Zamknij"));
   top->addWidget(lista);
   top->addWidget(wydruk);
   top->addWidget(back);
@@ -126,7 +116,7 @@ void LivestockScreen::buildUi() {
   heading_ = new QLabel(QStringLiteral("Rolnik, rok"));
   second->addWidget(heading_);
   second->addStretch();
-  auto* eksport = MakeButton(QStringLiteral("Eksport"), QStringLiteral("Eksport"));
+  auto* eksport = ScreenButton(QStringLiteral("Eksport"), QStringLiteral("Eksport"));
   second->addWidget(eksport);
   root->addLayout(second);
 
@@ -144,10 +134,10 @@ void LivestockScreen::buildUi() {
   system_->setMaxVisibleItems(20);
   pg->addWidget(new QLabel(QStringLiteral("System utrzymania")), 0, 0);
   pg->addWidget(system_, 0, 1);
-  auto* del = MakeButton(QStringLiteral("X"), QStringLiteral("Kasuj"));
+  auto* del = ScreenButton(QStringLiteral("X"), QStringLiteral("Kasuj"));
   wholeList_ = new QCheckBox(QStringLiteral("lista"));
   wholeList_->setToolTip(QStringLiteral("Zaznaczenie umożliwia wykasowanie całej listy zwierząt."));
-  auto* fillDown = MakeButton(QStringLiteral("-//-"), QStringLiteral("Uzupełnij system utrzymania"),
+  auto* fillDown = ScreenButton(QStringLiteral("-//-"), QStringLiteral("Uzupełnij system utrzymania"),
                               QStringLiteral("Kopiuje system utrzymania do pustych pozycji w dół tabeli."));
   indicator_ = new EditIndicator(&list_);
   auto* tools = new QHBoxLayout;
@@ -170,7 +160,7 @@ void LivestockScreen::buildUi() {
   // Entered mode and the stocks.
   auto* stockBox = new QGroupBox(QStringLiteral("Stan"));
   auto* sg = new QGridLayout(stockBox);
-  auto* enter = MakeButton(QStringLiteral("Wprowadź stan średnioroczny/oblicz"),
+  auto* enter = ScreenButton(QStringLiteral("Wprowadź stan średnioroczny/oblicz"),
                            QStringLiteral("Wprowadź stan średnioroczny/oblicz"),
                            QStringLiteral("Wprowadzenie gotowych wartości stanu średniorocznegi i DJP"));
   entered_ = new QCheckBox(QStringLiteral("Dane wprowadzone"));
@@ -272,9 +262,9 @@ void LivestockScreen::buildUi() {
   // Trade band.
   auto* tradeBox = new QGroupBox(QStringLiteral("Obrót nawozami naturalnymi"));
   auto* tg = new QGridLayout(tradeBox);
-  auto* purchase = MakeButton(QStringLiteral("ZAKUP/ZAPAS nawozów natural."), QStringLiteral("ZAKUP/ZAPAS nawozów natural."));
-  auto* sale = MakeButton(QStringLiteral("SPRZEDAŻ nawozów naturalnych"), QStringLiteral("SPRZEDAŻ nawozów naturalnych"));
-  auto* use = MakeButton(QStringLiteral("Do WYKORZYSTANIA w gospod."), QStringLiteral("Do WYKORZYSTANIA w gospod."));
+  auto* purchase = ScreenButton(QStringLiteral("ZAKUP/ZAPAS nawozów natural."), QStringLiteral("ZAKUP/ZAPAS nawozów natural."));
+  auto* sale = ScreenButton(QStringLiteral("SPRZEDAŻ nawozów naturalnych"), QStringLiteral("SPRZEDAŻ nawozów naturalnych"));
+  auto* use = ScreenButton(QStringLiteral("Do WYKORZYSTANIA w gospod."), QStringLiteral("Do WYKORZYSTANIA w gospod."));
   purchaseSolid_ = NumberField(QStringLiteral("Zakup stałe"));
   purchaseLiquid_ = NumberField(QStringLiteral("Zakup płynne"));
   saleSolid_ = NumberField(QStringLiteral("Sprzedaż stałe"));
@@ -312,16 +302,16 @@ void LivestockScreen::buildUi() {
 
   // Right-hand column of buttons.
   auto* buttons = new QVBoxLayout;
-  auto* dodaj = MakeButton(QStringLiteral("Dodaj"), QStringLiteral("Dodaj"));
-  auto* popraw = MakeButton(QStringLiteral("Popraw"), QStringLiteral("Popraw"));
-  auto* zapisz = MakeButton(QStringLiteral("Zapisz"), QStringLiteral("Zapisz"));
-  auto* oblicz = MakeButton(QStringLiteral("Oblicz"), QStringLiteral("Oblicz"));
-  auto* uzupelnij = MakeButton(QStringLiteral("Uzupeł. DJP"), QStringLiteral("Uzupeł. DJP"));
-  auto* irz = MakeButton(QStringLiteral("Import IRZ"), QStringLiteral("Import IRZ"),
+  auto* dodaj = ScreenButton(QStringLiteral("Dodaj"), QStringLiteral("Dodaj"));
+  auto* popraw = ScreenButton(QStringLiteral("Popraw"), QStringLiteral("Popraw"));
+  auto* zapisz = ScreenButton(QStringLiteral("Zapisz"), QStringLiteral("Zapisz"));
+  auto* oblicz = ScreenButton(QStringLiteral("Oblicz"), QStringLiteral("Oblicz"));
+  auto* uzupelnij = ScreenButton(QStringLiteral("Uzupeł. DJP"), QStringLiteral("Uzupeł. DJP"));
+  auto* irz = ScreenButton(QStringLiteral("Import IRZ"), QStringLiteral("Import IRZ"),
                          QStringLiteral("Import danych z Agencji, aplikacji IRZ"));
-  auto* stanyCc = MakeButton(QStringLiteral("Imp. Stany_CC"), QStringLiteral("Imp. Stany_CC"),
+  auto* stanyCc = ScreenButton(QStringLiteral("Imp. Stany_CC"), QStringLiteral("Imp. Stany_CC"),
                              QStringLiteral("Import danych z Agencji, aplikacji Stany_CC"));
-  auto* nowyRok = MakeButton(QStringLiteral("Nowy rok"), QStringLiteral("Nowy rok"));
+  auto* nowyRok = ScreenButton(QStringLiteral("Nowy rok"), QStringLiteral("Nowy rok"));
   for (QPushButton* b : {dodaj, popraw, zapisz, oblicz, uzupelnij, irz, stanyCc, nowyRok}) buttons->addWidget(b);
   buttons->addStretch();
   middle->addLayout(buttons);
@@ -407,11 +397,7 @@ void LivestockScreen::updateHeading() {
   heading_->setText(QStringLiteral("Rok zbioru: ") + ctx_.state.s_rok + QStringLiteral(" / ") + ctx_.state.s_rolnik);
 }
 
-QPushButton* LivestockScreen::button(const QString& accessibleName) const {
-  for (QPushButton* b : findChildren<QPushButton*>())
-    if (b->accessibleName() == accessibleName) return b;
-  return nullptr;
-}
+QPushButton* LivestockScreen::button(const QString& accessibleName) const { return FindButton(this, accessibleName); }
 
 QLineEdit* LivestockScreen::field(const QString& accessibleName) const {
   for (QLineEdit* e : findChildren<QLineEdit*>())
