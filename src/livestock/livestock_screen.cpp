@@ -586,7 +586,10 @@ void LivestockScreen::copyToNextYear() {
     ctx_.dialogs->message(QStringLiteral("Pozycje skopiowano do roku: %1").arg(year));
 }
 
-void LivestockScreen::openPurchase() {
+void LivestockScreen::openPurchase() { openTrade(true); }
+void LivestockScreen::openSale() { openTrade(false); }
+
+void LivestockScreen::openTrade(bool purchase) {
   const QString rok = ctx_.state.s_rok;
   const QString rolnik = ctx_.state.s_rolnik;
   if (rok.isEmpty() || rolnik.isEmpty()) return;
@@ -596,19 +599,7 @@ void LivestockScreen::openPurchase() {
         OpenTradeRow(trade_, rok, rolnik);
         trade_.edit();
       }))
-    setTradeEditable(true, false);
-}
-
-void LivestockScreen::openSale() {
-  const QString rok = ctx_.state.s_rok;
-  const QString rolnik = ctx_.state.s_rolnik;
-  if (rok.isEmpty() || rolnik.isEmpty()) return;
-  if (trade_.isEditing()) trade_.tryPost();
-  if (ctx_.run([&] {
-        OpenTradeRow(trade_, rok, rolnik);
-        trade_.edit();
-      }))
-    setTradeEditable(false, true);
+    setTradeEditable(purchase, !purchase);
 }
 
 Report& LivestockScreen::report() {

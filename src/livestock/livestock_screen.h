@@ -98,6 +98,7 @@ class LivestockScreen : public QWidget {
   void setBrowsing();
   void setEditingControls(bool entered);
   void setTradeEditable(bool purchase, bool sale);
+  void openTrade(bool purchase);
   void periodPopupToggled();
   void kindPopupToggled();
   void openExchangeScreen(const char* action);
