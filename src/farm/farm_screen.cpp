@@ -173,9 +173,11 @@ void FarmScreen::buildUi() {
   auto* lg = new QGridLayout(listBox);
   year_ = new QComboBox;
   year_->setAccessibleName(QStringLiteral("Rok:"));
+  year_->installEventFilter(this);
   for (int y = 2020; y <= 2030; ++y) year_->addItem(QString::number(y));
   sort_ = new QComboBox;
   sort_->setAccessibleName(QStringLiteral("Sort."));
+  sort_->installEventFilter(this);
   sort_->addItems(FieldSortOrders());
   fieldFilter_ = new QLineEdit;
   fieldFilter_->setAccessibleName(QStringLiteral("Pole:"));
@@ -307,8 +309,7 @@ void FarmScreen::buildUi() {
     });
   }
   // Typed characters choose an entry instead of being inserted.
-  crop_->installEventFilter(this);
-  previousCrop_->installEventFilter(this);
+  for (QComboBox* c : {crop_, previousCrop_, catchCrop_}) c->installEventFilter(this);
 
   auto* fieldButtons = new QHBoxLayout;
   auto* addFieldB = ScreenButton(QStringLiteral("Dodaj pole"), QStringLiteral("Dodaj pole"));
@@ -418,21 +419,24 @@ void FarmScreen::fillPickLists() {
 }
 
 bool FarmScreen::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && (watched == crop_ || watched == previousCrop_)) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    const QString text = key->text();
-    if (text.size() == 1 && text[0].isPrint()) {
-      auto* combo = static_cast<QComboBox*>(watched);
-      QStringList entries;
-      for (int i = 0; i < combo->count(); ++i) entries << combo->itemText(i);
-      // The empty entry (and "Ugór" of the previous crops) are passed over.
-      const int index = KeyboardChoice(entries, text[0], combo == crop_ ? 1 : 2);
-      if (index >= 0) {
-        combo->setCurrentIndex(index);
-        combo->showPopup();
-      }
-      return true;
+  if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+  const QString text = static_cast<QKeyEvent*>(event)->text();
+  if (text.size() != 1 || !text[0].isPrint()) return QWidget::eventFilter(watched, event);
+  // "Rok:", "Sort." and the catch crop ignore typed characters altogether.
+  if (watched == year_ || watched == sort_ || watched == catchCrop_) return true;
+  if (watched == crop_ || watched == previousCrop_) {
+    auto* combo = static_cast<QComboBox*>(watched);
+    if (!ctx_.fields.isEditing()) return true;
+    QStringList entries;
+    for (int i = 0; i < combo->count(); ++i) entries << combo->itemText(i);
+    // The empty entry (and "Ugór" of the previous crops) are passed over.
+    const int index = KeyboardChoice(entries, text[0], combo == crop_ ? 1 : 2);
+    if (index >= 0) {
+      combo->setCurrentIndex(index);
+      emit combo->textActivated(combo->currentText());  // chosen as with the mouse
+      combo->showPopup();
     }
+    return true;
   }
   return QWidget::eventFilter(watched, event);
 }

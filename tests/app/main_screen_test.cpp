@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QLineEdit>
@@ -186,4 +187,26 @@ TEST_F(MainScreenTest, MenuButtonsOfScreensNotYetBuiltAreDisabled) {
   ASSERT_NE(knowledge, nullptr);
   EXPECT_TRUE(knowledge->isVisible());
   EXPECT_EQ(knowledge->windowTitle(), QStringLiteral("RAVELTA 1.330 - 05.07.2026"));
+}
+
+TEST_F(MainScreenTest, ResponsiveVersionMakesScreensResizableExceptHorticulture) {
+  TempDatabase db(TempDatabase::Fill::Full);
+  Start();
+  for (const char* form : {"Form10", "Form12"})
+    ctx->registerScreen(QLatin1String(form), [](AppContext&) {
+      auto* w = new QWidget;
+      w->resize(300, 200);
+      return w;
+    });
+  QWidget* fixedNow = ctx->screen(QStringLiteral("Form10"));
+  EXPECT_EQ(fixedNow->minimumSize(), fixedNow->maximumSize());  // fixed-size unless ticked
+  screen->responsiveCheck()->setChecked(true);
+  LoginWith(QString());
+  QWidget* knowledge = ctx->screen(QStringLiteral("Form10"));
+  EXPECT_EQ(knowledge->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+  EXPECT_TRUE(knowledge->windowFlags().testFlag(Qt::Tool));
+  screen->responsiveCheck()->setChecked(false);
+  EXPECT_EQ(knowledge->minimumSize(), knowledge->maximumSize());
+  QWidget* garden = ctx->screen(QStringLiteral("Form12"));
+  EXPECT_NE(garden->minimumSize(), garden->maximumSize());  // the horticulture screen keeps its own style
 }

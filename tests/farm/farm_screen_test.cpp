@@ -192,3 +192,27 @@ TEST_F(FarmScreenTest, ThePrintoutShowsTheFarmAndItsListedFields) {
   for (const char* expected : {"Jan Kowalski", "123", "dz-7", "Owies", "2,5", "6,1", "Rok zbioru: 2025", "Strona: 1 / 1"})
     EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected << "\n" << texts.join(QLatin1Char('|')).toStdString();
 }
+
+TEST_F(FarmScreenTest, TypedLettersChooseACropAndOtherListsIgnoreThem) {
+  AddFarm(QStringLiteral("A"));
+  AddField(QStringLiteral("A"), 2025, QStringLiteral("1"), QStringLiteral("Owies"));
+  screen->listFarms();
+  screen->show();
+  QComboBox* cropList = nullptr;
+  QComboBox* catchCrop = nullptr;
+  for (QComboBox* c : screen->findChildren<QComboBox*>()) {
+    if (c->accessibleName() == QStringLiteral("Gatunek rośliny")) cropList = c;
+    if (c->accessibleName() == QStringLiteral("Gutunek międzyplonu")) catchCrop = c;
+  }
+  ASSERT_TRUE(cropList && catchCrop);
+  QTest::keyClick(cropList, Qt::Key_P, Qt::NoModifier);  // not editing: nothing happens
+  EXPECT_EQ(ctx.fields.text(QStringLiteral("gatunek_rosliny")), QStringLiteral("Owies"));
+  Click(QStringLiteral("Popraw pole"));
+  QTest::keyClick(cropList, 'p');
+  cropList->hidePopup();
+  EXPECT_TRUE(cropList->currentText().startsWith(QLatin1Char('P'))) << cropList->currentText().toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("select gatunek_rosliny from vesk_plan_nawoz_azot")).toString(), cropList->currentText());
+  const QString before = catchCrop->currentText();
+  QTest::keyClick(catchCrop, 'g');
+  EXPECT_EQ(catchCrop->currentText(), before);
+}
