@@ -75,7 +75,11 @@ void Dataset::refresh() {
 }
 
 void Dataset::setCurrentRow(int row) {
-  if (isEditing()) tryPost();
+  // A row whose edit cannot be stored keeps the focus, so nothing typed is lost.
+  if (isEditing() && !tryPost()) {
+    emit currentRowChanged(current_);
+    return;
+  }
   eof_ = false;
   if (rows_.isEmpty()) {
     current_ = -1;
@@ -192,7 +196,7 @@ void Dataset::edit() {
 }
 
 void Dataset::append() {
-  if (isEditing()) tryPost();
+  if (isEditing()) post();
   rows_.push_back(QVector<QVariant>(columns_.size()));
   current_ = rows_.size() - 1;
   eof_ = false;

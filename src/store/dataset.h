@@ -41,7 +41,8 @@ class Dataset : public QObject {
   int rowCount() const { return rows_.size(); }
   bool isEmpty() const { return rows_.isEmpty(); }
   int currentRow() const { return current_; }
-  void setCurrentRow(int row);  // posts a pending edit first (ignoring "nothing to post")
+  // Posts a pending edit first; when it cannot be stored the current row stays.
+  void setCurrentRow(int row);
   void first() { setCurrentRow(0); }
   void last() { setCurrentRow(rows_.size() - 1); }
   void next();
@@ -71,7 +72,7 @@ class Dataset : public QObject {
   void setFlag(const QString& column, bool on) { setValue(column, on ? QStringLiteral("True") : QStringLiteral("False")); }
 
   void edit();
-  void append();
+  void append();  // posts a pending edit first (throws when it cannot be stored)
   void post();  // throws DbError; also when nothing is being edited
   bool tryPost();
   void cancel();

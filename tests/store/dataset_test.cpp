@@ -95,3 +95,18 @@ TEST(Dataset, TransactionRollsBackUnlessCommitted) {
   }
   EXPECT_EQ(ravelta::test::RowCount(QStringLiteral("vesk_gospodarstwa")), 1);
 }
+
+TEST(Dataset, AnEditThatCannotBeStoredKeepsItsRow) {
+  TempDatabase db(TempDatabase::Fill::Schema);
+  Exec(QStringLiteral("INSERT INTO vesk_gospodarstwa (rolnik) VALUES ('A'), ('B')"));
+  Dataset farms;
+  farms.setSql(QStringLiteral("select * from vesk_gospodarstwa order by Id"));
+  farms.open();
+  farms.setText(QStringLiteral("rolnik"), QStringLiteral("A2"));
+  Exec(QStringLiteral("DROP TABLE vesk_gospodarstwa"));  // the store now fails
+  farms.setCurrentRow(1);
+  EXPECT_EQ(farms.currentRow(), 0);
+  EXPECT_TRUE(farms.isEditing());
+  EXPECT_EQ(farms.text(QStringLiteral("rolnik")), QStringLiteral("A2"));
+  EXPECT_THROW(farms.append(), DbError);
+}
