@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -24,11 +25,7 @@
 namespace ravelta {
 namespace {
 
-QLineEdit* NumberField(const QString& name) {
-  QLineEdit* e = NumberEntry(name);
-  e->setMaximumWidth(QWIDGETSIZE_MAX);
-  return e;
-}
+QLineEdit* NumberField(const QString& name) { return NumberEntry(name); }
 
 QLineEdit* ResultField(const QString& name) {
   QLineEdit* e = NumberField(name);
@@ -50,6 +47,17 @@ QStringList Months() {
   for (int half = 1; half <= 24; ++half) months << RealToText(half / 2.0);
   return months;
 }
+
+// The list asks for five rows' height: the editor above it takes the rest of a laptop screen.
+class HerdGrid : public QTableView {
+ public:
+  QSize sizeHint() const override {
+    QSize size = QTableView::sizeHint();
+    size.setHeight(horizontalHeader()->sizeHint().height() + 5 * verticalHeader()->defaultSectionSize() +
+                   horizontalScrollBar()->sizeHint().height() + 2 * frameWidth());
+    return size;
+  }
+};
 
 // The grid shows DJP with three decimals.
 class HerdGridModel : public DatasetModel {
@@ -120,10 +128,14 @@ void LivestockScreen::buildUi() {
   second->addWidget(eksport);
   root->addLayout(second);
 
+  // The editor beside the column of buttons; the stocks and the two movement groups side by
+  // side, then production and trade side by side, so that the screen fits a laptop's height.
   auto* middle = new QHBoxLayout;
   root->addLayout(middle);
   auto* editor = new QVBoxLayout;
   middle->addLayout(editor, 1);
+  auto* stocks = new QHBoxLayout;
+  auto* fertilisers = new QHBoxLayout;
 
   // The position editor.
   auto* positionBox = new QGroupBox(QStringLiteral("Pozycja"));
@@ -194,10 +206,10 @@ void LivestockScreen::buildUi() {
   sg->addWidget(new QLabel(QStringLiteral("Okres przebywania")), 4, 0);
   sg->addWidget(stay_, 4, 1);
   sg->addWidget(new QLabel(QStringLiteral("miesięcy")), 4, 2);
-  editor->addWidget(stockBox);
+  stocks->addWidget(stockBox, 1);
 
   // Movements.
-  auto* moves = new QHBoxLayout;
+  auto* moves = stocks;
   auto movementGroup = [&](const QString& title, const QStringList& labels, const QStringList& columns,
                            const QString& totalLabel, const QString& totalColumn) {
     auto* box = new QGroupBox(title);
@@ -223,7 +235,7 @@ void LivestockScreen::buildUi() {
                 {QStringLiteral("- na przeklasowanie"), QStringLiteral("- na sprzedaż"), QStringLiteral("- padnięcia/ubój")},
                 {QStringLiteral("rozchod_przeklas"), QStringLiteral("sprzedaz"), QStringLiteral("padniecia_uboj")},
                 QStringLiteral("RAZEM ROZCHÓD:"), QStringLiteral("rozchod_razem"));
-  editor->addLayout(moves);
+  editor->addLayout(stocks);
   movements_.prepend(opening);  // the seven movement fields
 
   // Production and nutrients.
@@ -257,7 +269,7 @@ void LivestockScreen::buildUi() {
       results_ << e;
     }
   }
-  editor->addWidget(productionBox);
+  fertilisers->addWidget(productionBox, 1);
 
   // Trade band.
   auto* tradeBox = new QGroupBox(QStringLiteral("Obrót nawozami naturalnymi"));
@@ -278,27 +290,27 @@ void LivestockScreen::buildUi() {
   BindEdit(purchaseLiquid_, &trade_, QStringLiteral("zakup_nawozy_plynne"), ctx_.dialogs);
   BindEdit(saleSolid_, &trade_, QStringLiteral("sprzedaz_nawozy_stale"), ctx_.dialogs);
   BindEdit(saleLiquid_, &trade_, QStringLiteral("sprzedaz_nawozy_plynne"), ctx_.dialogs);
-  auto tradeRow = [&](int row, QPushButton* b, QLineEdit* solid, QLineEdit* liquid, QLineEdit* leftS, QLineEdit* leftL) {
-    tg->addWidget(b, row, 0);
-    tg->addWidget(new QLabel(QStringLiteral("stałe")), row, 1);
-    tg->addWidget(solid, row, 2);
-    tg->addWidget(new QLabel(QStringLiteral("t")), row, 3);
-    if (leftS) {
-      tg->addWidget(new QLabel(QStringLiteral("zostało")), row, 4);
-      tg->addWidget(leftS, row, 5);
-    }
-    tg->addWidget(new QLabel(QStringLiteral("płynne")), row, 6);
-    tg->addWidget(liquid, row, 7);
-    tg->addWidget(new QLabel(QStringLiteral("m3")), row, 8);
-    if (leftL) {
-      tg->addWidget(new QLabel(QStringLiteral("zostało")), row, 9);
-      tg->addWidget(leftL, row, 10);
+  // Each button with its solid line over its liquid line.
+  auto tradeRows = [&](int row, QPushButton* b, QLineEdit* solid, QLineEdit* liquid, QLineEdit* leftS, QLineEdit* leftL) {
+    tg->addWidget(b, row, 0, 2, 1);
+    const struct {
+      const char *kind, *unit;
+      QLineEdit *amount, *left;
+    } lines[] = {{"stałe", "t", solid, leftS}, {"płynne", "m3", liquid, leftL}};
+    for (int i = 0; i < 2; ++i) {
+      tg->addWidget(new QLabel(QString::fromUtf8(lines[i].kind)), row + i, 1);
+      tg->addWidget(lines[i].amount, row + i, 2);
+      tg->addWidget(new QLabel(QString::fromUtf8(lines[i].unit)), row + i, 3);
+      if (lines[i].left) {
+        tg->addWidget(new QLabel(QStringLiteral("zostało")), row + i, 4);
+        tg->addWidget(lines[i].left, row + i, 5);
+      }
     }
   };
-  tradeRow(0, purchase, purchaseSolid_, purchaseLiquid_, leftSolid, leftLiquid);
-  tradeRow(1, sale, saleSolid_, saleLiquid_, nullptr, nullptr);
-  tradeRow(2, use, useSolid, useLiquid, nullptr, nullptr);
-  editor->addWidget(tradeBox);
+  tradeRows(0, purchase, purchaseSolid_, purchaseLiquid_, leftSolid, leftLiquid);
+  tradeRows(2, sale, saleSolid_, saleLiquid_, nullptr, nullptr);
+  tradeRows(4, use, useSolid, useLiquid, nullptr, nullptr);
+  fertilisers->addWidget(tradeBox);
 
   // Right-hand column of buttons.
   auto* buttons = new QVBoxLayout;
@@ -315,9 +327,10 @@ void LivestockScreen::buildUi() {
   for (QPushButton* b : {dodaj, popraw, zapisz, oblicz, uzupelnij, irz, stanyCc, nowyRok}) buttons->addWidget(b);
   buttons->addStretch();
   middle->addLayout(buttons);
+  root->addLayout(fertilisers);
 
   // The list.
-  grid_ = new QTableView;
+  grid_ = new HerdGrid;
   grid_->setAccessibleName(QStringLiteral("Lista zwierząt"));
   model_ = new HerdGridModel(&list_,
                              {{QStringLiteral("system_utrzymania"), QStringLiteral("System utrz."), 100},
@@ -336,7 +349,7 @@ void LivestockScreen::buildUi() {
                               {QStringLiteral("dane_wprow"), QStringLiteral("Dane wprow."), 85}},
                              this);
   BindGrid(grid_, model_);
-  grid_->setMinimumHeight(160);
+  grid_->setMinimumHeight(100);
   root->addWidget(grid_, 1);
 
   // Bindings of the position editor.
@@ -595,11 +608,15 @@ void LivestockScreen::openTrade(bool purchase) {
   if (rok.isEmpty() || rolnik.isEmpty()) return;
   // What was typed into the other pair is kept, not dropped by the reopening.
   if (trade_.isEditing()) trade_.tryPost();
-  if (ctx_.run([&] {
+  if (!ctx_.run([&] {
         OpenTradeRow(trade_, rok, rolnik);
         trade_.edit();
       }))
-    setTradeEditable(purchase, !purchase);
+    return;
+  // Only the chosen pair opens; a pair opened before stays open until the balance is run.
+  for (QLineEdit* e : purchase ? std::initializer_list<QLineEdit*>{purchaseSolid_, purchaseLiquid_}
+                               : std::initializer_list<QLineEdit*>{saleSolid_, saleLiquid_})
+    e->setEnabled(true);
 }
 
 Report& LivestockScreen::report() {

@@ -121,6 +121,15 @@ TEST_F(LivestockScreenTest, AddingAPositionComputesItOnSave) {
   EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('|')).toStdString();
 }
 
+// The whole screen, list included, fits a 1366 x 768 laptop screen.
+TEST_F(LivestockScreenTest, FitsALaptopScreen) {
+  AddPosition(kCows, QStringLiteral("Płytka ściółka"), 20);
+  screen->show();
+  const QSize size = screen->sizeHint().expandedTo(screen->minimumSizeHint());
+  EXPECT_LE(size.height(), 740);
+  EXPECT_LE(size.width(), 1366);
+}
+
 TEST_F(LivestockScreenTest, ChoosingAKindTakesItsPeriod) {
   AddPosition(kCows, QStringLiteral("Głęboka ściółka"), 5, 12);
   screen->show();
@@ -233,6 +242,9 @@ TEST_F(LivestockScreenTest, PurchasesAndSalesAreTypedAndBalanced) {
   EXPECT_FALSE(screen->field(QStringLiteral("Sprzedaż stałe"))->isEnabled());
   Type(QStringLiteral("Zakup stałe"), QStringLiteral("25,5"));
   Click(QStringLiteral("SPRZEDAŻ nawozów naturalnych"));
+  // Opening the sale leaves the purchase open as well.
+  EXPECT_TRUE(screen->field(QStringLiteral("Zakup płynne"))->isEnabled());
+  EXPECT_EQ(Shown(QStringLiteral("Zakup stałe")), QStringLiteral("25,5"));
   Type(QStringLiteral("Sprzedaż stałe"), QStringLiteral("40"));
   Click(QStringLiteral("Do WYKORZYSTANIA w gospod."));
   EXPECT_FALSE(screen->field(QStringLiteral("Sprzedaż stałe"))->isEnabled());
@@ -264,4 +276,12 @@ TEST_F(LivestockScreenTest, ThePrintoutListsThePositionsAndTheirSums) {
         QStringLiteral("Świnie / Tuczniki"), QStringLiteral("Suma"), QStringLiteral("34"),  // 20 + 14 DJP
         QStringLiteral("Suma DJP: 34"), QStringLiteral("Strona: 1 / 1")})
     EXPECT_TRUE(texts.contains(expected)) << expected.toStdString() << "\n" << texts.join(QLatin1Char('|')).toStdString();
+  // "Suma" stands under the first three columns and ends where the DJP column begins.
+  const auto item = [&](const QString& text) {
+    for (const ReportItem& i : report.pages()[0].items)
+      if (i.text == text) return i.rect;
+    return QRectF();
+  };
+  EXPECT_DOUBLE_EQ(item(QStringLiteral("Suma")).left(), item(QStringLiteral("System utrzymania")).left());
+  EXPECT_DOUBLE_EQ(item(QStringLiteral("Suma")).right(), item(QStringLiteral("DJP")).left());
 }
