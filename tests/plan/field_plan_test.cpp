@@ -208,6 +208,7 @@ struct Case {
   std::vector<const char*> messages;  // exactly these, in order
   std::vector<const char*> trace;     // each of these lines is in the trace
   bool stopped = false;
+  std::vector<const char*> absent;    // no trace line begins with any of these
 };
 
 const char* const kTermMessage = "Brak wybranego terminu  zastosowania nawozu naturalnego.";
@@ -254,6 +255,18 @@ const std::vector<Case>& Cases() {
        true},
       {"natural fertiliser 2 without its term",
        {{"nawoz_nat2_system", "Obornik z zakupu"}, {"nawoz_nat2_dawka", "10"}},
+       {{"pobr_n", ""}},
+       {kTermMessage},
+       {},
+       true},
+      {"natural fertiliser 1 without its term and no soil: the term is tested first",
+       With(kBullManure, {{"nawoz_nat1_termin", ""}, {"kat_agro_gleby", ""}}),
+       {{"pobr_n", ""}},
+       {kTermMessage},
+       {},
+       true},
+      {"natural fertiliser 2 without its term and no soil: the term is tested first",
+       {{"nawoz_nat2_system", "Obornik z zakupu"}, {"nawoz_nat2_dawka", "10"}, {"kat_agro_gleby", ""}},
        {{"pobr_n", ""}},
        {kTermMessage},
        {},
@@ -411,7 +424,7 @@ const std::vector<Case>& Cases() {
       {"organic contents without a dose", {{"nawoz_org_azot", "0,4"}}, {{"nawoz_org_azot_ha", "0"}}, {}, {"- azot/bilans: 0/0"}},
 
       // The 170 kg N/ha limit and the allowed dose.
-      {"170 exactly", Bought1("34"), {{"pobr_natb_n", "170"}}, {}, {}},
+      {"170 exactly", Bought1("34"), {{"pobr_natb_n", "170"}}, {}, {}, false, {"Zmniejsz dawkę nawozu !!!"}},
       {"above 170, fertiliser 1 alone",
        Bought1("36"),
        {{"pobr_natb_n", "180"}},
@@ -556,6 +569,8 @@ TEST_F(FieldPlanTest, EdgeCases) {
     for (const char* m : c.messages) messages << U(m);
     EXPECT_EQ(r.messages, messages);
     for (const char* line : c.trace) EXPECT_THAT(r.trace, Contains(U(line)));
+    for (const char* start : c.absent)
+      for (const QString& line : r.trace) EXPECT_FALSE(line.startsWith(U(start))) << line.toStdString();
     if (c.stopped) EXPECT_TRUE(r.trace.isEmpty());
     ExpectColumns(*list, c.expect);
   }
