@@ -613,7 +613,7 @@ void FarmScreen::saveField() {
   f.tryPost();
   if (f.currentRow() < 0) return;
   // Classifies the soil first; the farm total follows the year and the "Pole:" filter.
-  const FieldPlanResult result = CalculateFieldPlan(f, {ctx_.state.s_rok, fieldFilter_->text()});
+  const FieldPlanResult result = CalculateFieldPlan(f, {year_->currentText(), fieldFilter_->text()});
   for (const QString& m : result.messages) ctx_.dialogs->message(m);
   if (!result.error.isEmpty()) ctx_.dialogs->message(result.error);
   lastPlan_ = result;

@@ -55,10 +55,11 @@ int RunRecalcCommand(QStringList args) {
     QStringList values;
     for (const char* column : kPrintedColumns) values << field.text(QString::fromLatin1(column));
     Out() << values.join(QLatin1Char(';')) << Qt::endl;
+    // The field's messages follow its line, so they stay with it when the output is saved.
+    for (const QString& message : result.messages) Out() << message << Qt::endl;
     if (withTrace)
       for (const QString& line : result.trace) Out() << line << Qt::endl;
     Out().flush();
-    for (const QString& message : result.messages) Err() << message << Qt::endl;
     if (!result.error.isEmpty()) Err() << result.error << Qt::endl;
     Err().flush();
     anyStopped = anyStopped || result.stoppedAtCheck || !result.error.isEmpty();
