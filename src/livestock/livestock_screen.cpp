@@ -614,9 +614,8 @@ void LivestockScreen::openTrade(bool purchase) {
       }))
     return;
   // Only the chosen pair opens; a pair opened before stays open until the balance is run.
-  for (QLineEdit* e : purchase ? std::initializer_list<QLineEdit*>{purchaseSolid_, purchaseLiquid_}
-                               : std::initializer_list<QLineEdit*>{saleSolid_, saleLiquid_})
-    e->setEnabled(true);
+  (purchase ? purchaseSolid_ : saleSolid_)->setEnabled(true);
+  (purchase ? purchaseLiquid_ : saleLiquid_)->setEnabled(true);
 }
 
 Report& LivestockScreen::report() {
