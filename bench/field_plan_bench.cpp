@@ -5,10 +5,10 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include "app/session.h"
 #include "plan/field_plan.h"
 #include "plan/recalc_command.h"
 #include "store/database.h"
-#include "store/reference_data.h"
 
 namespace {
 
@@ -49,10 +49,8 @@ void AddFields(int count) {
 void BM_RecalcFarm(benchmark::State& state) {
   QTemporaryDir dir;
   ravelta::SetDatabasePath(dir.path() + QStringLiteral("/Baza_vesk2.db"));
-  ravelta::CreateSchema();
-  ravelta::LoadReferenceData();
-  ravelta::MigrateSchema();
-  ravelta::RefreshReferenceData();
+  ravelta::CreateDatabase();
+  ravelta::PrepareDatabaseForLogin();  // as a login leaves it
   const int fields = int(state.range(0));
   AddFields(fields);
   int stopped = 0;

@@ -6,10 +6,10 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "app/session.h"
 #include "livestock/herd.h"
 #include "store/database.h"
 #include "store/dataset.h"
-#include "store/reference_data.h"
 
 namespace {
 
@@ -40,10 +40,8 @@ void AddHerd(int positions) {
 void BM_HerdList(benchmark::State& state) {
   QTemporaryDir dir;
   ravelta::SetDatabasePath(dir.path() + QStringLiteral("/Baza_vesk2.db"));
-  ravelta::CreateSchema();
-  ravelta::LoadReferenceData();
-  ravelta::MigrateSchema();
-  ravelta::RefreshReferenceData();
+  ravelta::CreateDatabase();
+  ravelta::PrepareDatabaseForLogin();  // as a login leaves it
   const int positions = int(state.range(0));
   AddHerd(positions);
   ravelta::Dataset list, trade;

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/session.h"
 #include "app/pick_lists.h"
 #include "store/database.h"
 #include "store/reference_data.h"
@@ -154,10 +155,8 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   // A database as a login finds it, and a copy of it for the floor.
   SetDatabasePath(dir.path() + QStringLiteral("/Baza_vesk2.db"));
-  CreateSchema();
-  LoadReferenceData();
-  MigrateSchema();
-  RefreshReferenceData();
+  CreateDatabase();
+  PrepareDatabaseForLogin();  // as a login leaves it
   Exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
   g_floorPath = dir.path() + QStringLiteral("/floor.db");
   QFile::copy(DatabasePath(), g_floorPath);

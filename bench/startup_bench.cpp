@@ -5,20 +5,18 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "app/session.h"
 #include "app/app_context.h"
 #include "app/main_screen.h"
 #include "app/screens.h"
 #include "store/database.h"
-#include "store/reference_data.h"
 
 namespace {
 
 void BM_StartToLoginPanel(benchmark::State& state) {
   QTemporaryDir dir;
   ravelta::SetDatabasePath(dir.path() + QStringLiteral("/Baza_vesk2.db"));
-  ravelta::CreateSchema();
-  ravelta::LoadReferenceData();
-  ravelta::MigrateSchema();
+  ravelta::CreateDatabase();
   ravelta::CloseDatabase();
   for (auto _ : state) {
     ravelta::ScriptedDialogService dialogs;

@@ -1,5 +1,6 @@
 #include "common/test_db.h"
 
+#include "app/session.h"
 #include "store/database.h"
 #include "store/reference_data.h"
 
@@ -12,10 +13,13 @@ TempDatabase::TempDatabase(Fill fill) {
     OpenDatabase();
     return;
   }
+  if (fill == Fill::Full) {
+    CreateDatabase();
+    PrepareDatabaseForLogin();  // as a login leaves it
+    return;
+  }
   CreateSchema();
-  if (fill == Fill::Full) LoadReferenceData();
   MigrateSchema();
-  if (fill == Fill::Full) RefreshReferenceData();
 }
 
 TempDatabase::~TempDatabase() { CloseDatabase(); }
