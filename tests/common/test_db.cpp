@@ -2,7 +2,6 @@
 
 #include "app/session.h"
 #include "store/database.h"
-#include "store/reference_data.h"
 
 namespace ravelta::test {
 
