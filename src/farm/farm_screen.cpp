@@ -564,10 +564,7 @@ void FarmScreen::sumFarmArea() {
                            QStringLiteral("Przeliczanie powierzchni gospodarstwa."), answer))
     return;
   ctx_.run([this] {
-    double sum = 0;
-    const int c = ctx_.fields.columnIndex(QStringLiteral("powierz_uprawy"));
-    for (int r = 0; r < ctx_.fields.rowCount(); ++r) sum += ctx_.fields.valueAt(r, c).toDouble();
-    ctx_.farms.setNumber(QStringLiteral("powierz_gosp"), sum);
+    ctx_.farms.setNumber(QStringLiteral("powierz_gosp"), ListedFieldArea(ctx_.fields));
     ctx_.farms.post();
   });
 }
@@ -631,11 +628,7 @@ void FarmScreen::deleteField() {
       return;
     ctx_.run([this, &f] {
       f.cancel();
-      Transaction tx;
-      const int idCol = f.columnIndex(QStringLiteral("Id"));
-      for (int r = 0; r < f.rowCount(); ++r)
-        Exec(QStringLiteral("delete from vesk_plan_nawoz_azot where Id=?"), {f.valueAt(r, idCol)});
-      tx.commit();
+      DeleteListedFields(f);
       wholeList_->setChecked(false);
       listFields();
     });

@@ -61,13 +61,26 @@ void RenameFarm(const QString& oldName, const QString& newName) {
   tx.commit();
 }
 
-void DeleteFarm(const Dataset& fields, const QVariant& farmId) {
+void DeleteListedFields(const Dataset& fields) {
   Transaction tx;
   const int idCol = fields.columnIndex(QStringLiteral("Id"));
   for (int r = 0; r < fields.rowCount(); ++r)
     Exec(QStringLiteral("delete from vesk_plan_nawoz_azot where Id=?"), {fields.valueAt(r, idCol)});
+  tx.commit();
+}
+
+void DeleteFarm(const Dataset& fields, const QVariant& farmId) {
+  Transaction tx;
+  DeleteListedFields(fields);
   Exec(QStringLiteral("delete from vesk_gospodarstwa where Id=?"), {farmId});
   tx.commit();
+}
+
+double ListedFieldArea(const Dataset& fields) {
+  double sum = 0;
+  const int c = fields.columnIndex(QStringLiteral("powierz_uprawy"));
+  for (int r = 0; r < fields.rowCount(); ++r) sum += fields.valueAt(r, c).toDouble();
+  return sum;
 }
 
 int CopyFieldsToYear(const Dataset& fields, int n, const QString& rolnik, const QString& nrArmir) {

@@ -33,9 +33,15 @@ void OpenFieldList(Dataset& fields, const FieldListFilter& filter);
 // Renames the farm in the six tables that carry its name, in one transaction.
 void RenameFarm(const QString& oldName, const QString& newName);
 
-// Deletes the listed fields (the rows of `fields`) and the farm row with `farmId`, in one
-// transaction. Rows of other years and of other tables stay.
+// Deletes every field of the list as listed (the rows of `fields`), in one transaction.
+void DeleteListedFields(const Dataset& fields);
+
+// Deletes the listed fields and the farm row with `farmId`, in one transaction. Rows of
+// other years and of other tables stay.
 void DeleteFarm(const Dataset& fields, const QVariant& farmId);
+
+// "Σ": the area of the listed fields, a missing area counting as 0.
+double ListedFieldArea(const Dataset& fields);
 
 // Copies every row of the field list into year `newYear` (1 January), carrying last year's
 // crop as the previous crop and the soil data; everything else starts empty. One
