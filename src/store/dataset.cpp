@@ -203,6 +203,7 @@ void Dataset::append() {
   buffer_ = rows_[current_];
   changed_.clear();
   setState(State::Insert);
+  emit reset();  // one row more
   emit currentRowChanged(current_);
 }
 
@@ -263,6 +264,7 @@ void Dataset::cancel() {
     current_ = std::min(current_, int(rows_.size()) - 1);
   }
   setState(State::Browse);
+  if (inserting) emit reset();  // the appended row is gone
   emit currentRowChanged(current_);
 }
 

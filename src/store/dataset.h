@@ -85,7 +85,7 @@ class Dataset : public QObject {
   void currentRowChanged(int row);
   void rowValuesChanged(int row);
   void stateChanged(ravelta::Dataset::State state);
-  void reset();  // reopened or closed: the rows are new
+  void reset();  // reopened, closed, or a row appended or removed: the rows are new
 
  private:
   void setState(State s);

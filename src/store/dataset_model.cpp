@@ -10,22 +10,13 @@ DatasetModel::DatasetModel(Dataset* dataset, QVector<GridColumn> columns, QObjec
     beginResetModel();
     endResetModel();
   });
-  connect(dataset, &Dataset::currentRowChanged, this, [this](int) {
-    // An appended or cancelled row changes the row count.
-    if (rowCount() != lastRows_) {
-      beginResetModel();
-      endResetModel();
-    }
-  });
   connect(dataset, &Dataset::rowValuesChanged, this, [this](int row) {
     if (row >= 0) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
   });
 }
 
 int DatasetModel::rowCount(const QModelIndex& parent) const {
-  if (parent.isValid() || !dataset_) return 0;
-  lastRows_ = dataset_->rowCount();
-  return lastRows_;
+  return parent.isValid() || !dataset_ ? 0 : dataset_->rowCount();
 }
 
 int DatasetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_.size(); }

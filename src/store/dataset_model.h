@@ -30,7 +30,6 @@ class DatasetModel : public QAbstractTableModel {
  private:
   QPointer<Dataset> dataset_;
   QVector<GridColumn> columns_;
-  mutable int lastRows_ = 0;
 };
 
 }  // namespace ravelta
