@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 
 #include "app/dialog_service.h"
 #include "store/database.h"
@@ -168,6 +169,18 @@ QLineEdit* NumberEntry(const QString& accessibleName) {
   e->setMinimumWidth(60);
   e->setMaximumWidth(90);
   return e;
+}
+
+void PopupComboBox::showPopup() {
+  emit popupToggled(true);
+  view()->setMinimumWidth(view()->sizeHintForColumn(0) + 24);
+  QComboBox::showPopup();
+}
+
+void PopupComboBox::hidePopup() {
+  QComboBox::hidePopup();
+  // The chosen entry is written after the list hides; the closing is told after that.
+  QTimer::singleShot(0, this, [this] { emit popupToggled(false); });
 }
 
 EditIndicator::EditIndicator(QWidget* parent) : QWidget(parent) {

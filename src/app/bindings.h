@@ -1,6 +1,7 @@
 #pragma once
 // Widgets bound two-way to a column of a dataset's current row, a grid whose selected row is
 // the dataset's current row, and the round edit-mode indicator.
+#include <QComboBox>
 #include <QWidget>
 
 #include "store/dataset.h"
@@ -38,6 +39,19 @@ QPushButton* ScreenButton(const QString& caption, const QString& accessibleName,
 QPushButton* FindButton(const QWidget* screen, const QString& accessibleName);
 // A right-aligned entry for a number.
 QLineEdit* NumberEntry(const QString& accessibleName = QString());
+
+// A drop-down that tells when its list opens (before it shows, so the screen can refill it)
+// and closes (after the choice has been written). The open list shows long names whole.
+class PopupComboBox : public QComboBox {
+  Q_OBJECT
+ public:
+  using QComboBox::QComboBox;
+  void showPopup() override;
+  void hidePopup() override;
+
+ signals:
+  void popupToggled(bool opened);
+};
 
 // Green (FF008000) while the dataset is being edited, light grey (FFD3D3D3) otherwise.
 class EditIndicator : public QWidget {

@@ -53,26 +53,12 @@ const QStringList& ContentClasses() {
   return list;
 }
 
-// A drop-down that tells when its list is opened and closed (the screen refreshes lists and
-// presets values then). The closing is reported after the choice has been written.
-class PickList : public QComboBox {
- public:
-  explicit PickList(QWidget* parent = nullptr) : QComboBox(parent) {
-    // The box keeps a modest width; its open list shows the long names whole.
-    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  }
-  std::function<void(bool opened)> onPopup;
-
-  void showPopup() override {
-    if (onPopup) onPopup(true);
-    view()->setMinimumWidth(view()->sizeHintForColumn(0) + 24);
-    QComboBox::showPopup();
-  }
-  void hidePopup() override {
-    QComboBox::hidePopup();
-    if (onPopup) QTimer::singleShot(0, this, [this] { onPopup(false); });
-  }
-};
+// The screen's drop-downs keep a modest width; their open lists show the long names whole.
+PopupComboBox* PickList() {
+  auto* c = new PopupComboBox;
+  c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  return c;
+}
 
 QLineEdit* NumberEdit(Dataset* ds, const QString& column, DialogService* dialogs, const QString& name) {
   QLineEdit* e = NumberEntry(name);
@@ -174,7 +160,8 @@ void FieldDataScreen::buildUi() {
   QList<QComboBox*> refreshing = soilLists_ + group1Lists_;
   refreshing << kind2_;
   for (QComboBox* combo : std::as_const(refreshing))
-    static_cast<PickList*>(combo)->onPopup = [this, combo](bool opened) { listPopup(combo, opened); };
+    connect(static_cast<PopupComboBox*>(combo), &PopupComboBox::popupToggled, this,
+            [this, combo](bool opened) { listPopup(combo, opened); });
 }
 
 QGroupBox* FieldDataScreen::buildSoilGroup() {
@@ -183,7 +170,7 @@ QGroupBox* FieldDataScreen::buildSoilGroup() {
   auto* box = new QGroupBox(QStringLiteral("Dane agrochemiczne"));
   auto* g = new QGridLayout(box);
 
-  auto* category = new PickList;
+  auto* category = PickList();
   category->setAccessibleName(QStringLiteral("Kategoria agron. gleby"));
   category->addItems(SoilCategories());
   BindCombo(category, f, QStringLiteral("kat_agro_gleby"), d);
@@ -239,7 +226,7 @@ QGroupBox* FieldDataScreen::buildSoilGroup() {
                               {"Zawartość siarki", "siarka_zasob", "siarka", nullptr, "S-SO4 mg/100g gleby"}};
   for (const Content& c : contents) {
     const QString caption = QString::fromUtf8(c.caption);
-    auto* cls = new PickList;
+    auto* cls = PickList();
     cls->setAccessibleName(caption + QStringLiteral(" - zasobność"));
     cls->addItems(ContentClasses());
     BindCombo(cls, f, QLatin1String(c.classColumn), d);
@@ -288,16 +275,16 @@ QGroupBox* FieldDataScreen::buildNaturalGroup(NaturalGroup group) {
   box->setObjectName(first ? QStringLiteral("naturalFertiliserI") : QStringLiteral("naturalFertiliserII"));
   auto* g = new QGridLayout;
 
-  auto* kind = new PickList;
+  auto* kind = PickList();
   kind->setAccessibleName(QStringLiteral("Rodzaj nawozu ") + suffix);
   kind->setToolTip(kCompositionHint);
   kind->setMinimumContentsLength(22);
   BindCombo(kind, f, n + QStringLiteral("system"), d);
-  auto* animal = new PickList;
+  auto* animal = PickList();
   animal->setAccessibleName(QStringLiteral("Grupa zwierząt ") + suffix);
   animal->setMinimumContentsLength(22);
   BindCombo(animal, f, n + QStringLiteral("zwierze"), d);
-  auto* term = new PickList;
+  auto* term = PickList();
   term->setAccessibleName(QStringLiteral("Termin ") + suffix);
   term->addItems({QStringLiteral("jesień"), QStringLiteral("wiosna")});
   BindCombo(term, f, n + QStringLiteral("termin"), d);
@@ -410,7 +397,7 @@ QGroupBox* FieldDataScreen::buildOrganicGroup() {
   auto* box = new QGroupBox(QStringLiteral("Nawoz organiczne i inne, dawka / zawartość"));
   auto* g = new QGridLayout(box);
 
-  auto* organic = new PickList;
+  auto* organic = PickList();
   organic->setEditable(true);
   organic->setInsertPolicy(QComboBox::NoInsert);
   organic->setAccessibleName(QStringLiteral("Nazwa nawozu"));
@@ -418,7 +405,7 @@ QGroupBox* FieldDataScreen::buildOrganicGroup() {
   organic->setMinimumContentsLength(30);
   BindCombo(organic, f, QStringLiteral("nawoz_org"), d);
   organic_ = organic;
-  organic->onPopup = [this](bool) { chooseOrganic(); };
+  connect(organic, &PopupComboBox::popupToggled, this, [this] { chooseOrganic(); });
   connect(organic, &QComboBox::textActivated, this, [this] { chooseOrganic(); });
   QPushButton* clear = ClearButton(QStringLiteral("Wyczyść nawóz organiczny"));
   connect(clear, &QPushButton::clicked, this, &FieldDataScreen::clearOrganic);

@@ -79,16 +79,6 @@ QString TextOf(double value) { return RealToText(value); }
 
 }  // namespace
 
-void PopupComboBox::showPopup() {
-  QComboBox::showPopup();
-  emit popupToggled();
-}
-
-void PopupComboBox::hidePopup() {
-  QComboBox::hidePopup();
-  emit popupToggled();
-}
-
 LivestockScreen::LivestockScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
   setObjectName(QStringLiteral("Form16"));
   setWindowTitle(kScreenTitle);

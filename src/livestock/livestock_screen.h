@@ -1,10 +1,10 @@
 #pragma once
 // Form16 "Produkcja zwierzęca": the livestock positions of a farm and year with their herd
 // movements, the natural fertiliser they produce and what of it is left for the fields.
-#include <QComboBox>
 #include <QWidget>
 #include <memory>
 
+#include "app/bindings.h"
 #include "livestock/herd.h"
 #include "store/dataset.h"
 
@@ -19,18 +19,8 @@ namespace ravelta {
 class AppContext;
 class DatasetModel;
 class EditIndicator;
-class Report;
 
-// A drop-down that tells when its list opens and closes ("OnDropDown"/"OnCloseUp").
-class PopupComboBox : public QComboBox {
-  Q_OBJECT
- public:
-  using QComboBox::QComboBox;
-  void showPopup() override;
-  void hidePopup() override;
- signals:
-  void popupToggled();
-};
+class Report;
 
 class LivestockScreen : public QWidget {
   Q_OBJECT
