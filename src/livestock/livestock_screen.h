@@ -19,7 +19,6 @@ namespace ravelta {
 class AppContext;
 class DatasetModel;
 class EditIndicator;
-
 class Report;
 
 class LivestockScreen : public QWidget {
