@@ -116,6 +116,17 @@ void OpenDatabase() {
   if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) fail(q.lastError().databaseText());
 }
 
+void OpenExistingDatabase() {
+  const QString path = DatabasePath();
+  const QFileInfo info(path);
+  if (!info.exists())
+    throw DbError(QStringLiteral("Brak bazy danych \u201E%1\u201D. Bazę zakłada polecenie: ravelta create-db")
+                      .arg(QDir::toNativeSeparators(path)));
+  if (!info.isFile()) throw DbError(FileError(path, QStringLiteral("to nie jest zwykły plik.")));
+  OpenDatabase();
+  MigrateSchema();
+}
+
 void CloseDatabase() {
   if (!QSqlDatabase::contains(kConnection)) return;
   QSqlDatabase db = Connection();

@@ -31,6 +31,10 @@ QString DatabasePath();
 // SQL function year() and switches the journal to WAL. Throws DbError with a message naming
 // the file when it cannot be opened, read or written.
 void OpenDatabase();
+// Opens a database that must already exist (every subcommand and the main screen): throws
+// DbError naming the file when it is missing or not a regular file, and never creates one;
+// otherwise OpenDatabase and MigrateSchema, as at the program's start.
+void OpenExistingDatabase();
 void CloseDatabase();
 bool IsDatabaseOpen();
 
