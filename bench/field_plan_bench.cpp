@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include "app/session.h"
+#include "store/database_setup.h"
 #include "plan/field_plan.h"
 #include "plan/recalc_command.h"
 #include "store/database.h"

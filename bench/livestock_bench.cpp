@@ -6,7 +6,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include "app/session.h"
+#include "store/database_setup.h"
 #include "livestock/herd.h"
 #include "store/database.h"
 #include "store/dataset.h"

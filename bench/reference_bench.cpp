@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
-#include "app/session.h"
-#include "app/pick_lists.h"
+#include "store/database_setup.h"
+#include "ui/pick_lists.h"
 #include "store/database.h"
 #include "store/reference_data.h"
 

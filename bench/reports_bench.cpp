@@ -1,4 +1,5 @@
-// A large farm's plan printout: 1,000 rows of 20 columns, prepared and written to PDF.
+// A large farm's plan printout: 1,000 rows of 20 columns, prepared and written to PDF; and a
+// list whose every row prints its share of the column's total (a SUM in the data band).
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -81,6 +82,31 @@ void BM_ExportPdf1000Rows(benchmark::State& state) {
   state.counters["pages"] = report.pageCount();
 }
 BENCHMARK(BM_ExportPdf1000Rows)->Unit(benchmark::kMillisecond);
+
+// Each row's share of the whole: the SUM is evaluated once per row, so the total over all rows
+// must not be recomputed for each of them.
+void BM_SumInDataBand(benchmark::State& state) {
+  const int rows = int(state.range(0));
+  ravelta::Report report;
+  report.loadXml(R"(<report>
+  <data name="MasterData1" dataset="lista" height="5">
+    <text width="40" height="5">[lista."djp"]</text>
+    <text left="40" width="40" height="5">[SUM(<lista."djp">, MasterData1)]</text>
+  </data>
+  <summary height="5"><text width="40" height="5">[SUM(<lista."djp">, MasterData1)]</text></summary>
+  <footer height="5"><text width="40" height="5">[SUM(<lista."djp">, MasterData1)]</text></footer>
+</report>)",
+                 QStringLiteral("Udzialy.fr3"));
+  auto ds = std::make_shared<ravelta::TableReportDataset>(QStringList{QStringLiteral("djp")});
+  for (int r = 0; r < rows; ++r) ds->addRow({ravelta::RealToText(r * 0.25)});
+  report.addDataset(QStringLiteral("lista"), ds);
+  for (auto _ : state) {
+    report.prepare();
+    benchmark::DoNotOptimize(report.pages().size());
+  }
+  state.counters["pages"] = report.pageCount();
+}
+BENCHMARK(BM_SumInDataBand)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include "app/session.h"
-#include "app/app_context.h"
+#include "store/database_setup.h"
+#include "ui/app_context.h"
 #include "app/main_screen.h"
 #include "app/screens.h"
 #include "store/database.h"

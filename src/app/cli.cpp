@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QMap>
 
-#include "app/app_state.h"
+#include "ui/app_state.h"
 #include "app/refresh_command.h"
-#include "app/session.h"
+#include "store/database_setup.h"
 #include "livestock/herd.h"
 #include "plan/recalc_command.h"
 #include "reports/render_command.h"

@@ -2,10 +2,10 @@
 #include <QGuiApplication>
 #include <QDir>
 
-#include "app/app_context.h"
+#include "ui/app_context.h"
 #include "app/cli.h"
 #include "app/main_screen.h"
-#include "app/qt_dialog_service.h"
+#include "ui/qt_dialog_service.h"
 #include "app/screens.h"
 #include "store/database.h"
 

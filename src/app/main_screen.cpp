@@ -16,10 +16,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_context.h"
+#include "ui/app_context.h"
 #include "app/passwords.h"
-#include "app/pick_lists.h"
-#include "app/session.h"
+#include "ui/pick_lists.h"
+#include "store/database_setup.h"
 #include "store/database.h"
 
 namespace ravelta {

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 
 #include "app/cli.h"
-#include "app/session.h"
+#include "store/database_setup.h"
 #include "store/database.h"
 #include "store/reference_data.h"
 

@@ -3,7 +3,7 @@
 #include <QTableView>
 #include <QComboBox>
 
-#include "app/app_context.h"
+#include "ui/app_context.h"
 #include "app/main_screen.h"
 #include "farm/farm_screen.h"
 #include "farm/field_data_screen.h"

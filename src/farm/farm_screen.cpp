@@ -16,9 +16,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "app/app_context.h"
-#include "app/bindings.h"
-#include "app/pick_lists.h"
+#include "ui/app_context.h"
+#include "ui/bindings.h"
+#include "ui/pick_lists.h"
 #include "farm/farms.h"
 #include "farm/field_data_screen.h"
 #include "livestock/livestock_screen.h"

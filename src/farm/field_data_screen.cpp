@@ -17,9 +17,9 @@
 #include <QVBoxLayout>
 #include <functional>
 
-#include "app/app_context.h"
-#include "app/bindings.h"
-#include "app/pick_lists.h"
+#include "ui/app_context.h"
+#include "ui/bindings.h"
+#include "ui/pick_lists.h"
 #include "farm/farm_screen.h"
 #include "farm/soil_classes.h"
 #include "livestock/livestock_screen.h"

@@ -14,9 +14,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/app_context.h"
-#include "app/bindings.h"
-#include "app/pick_lists.h"
+#include "ui/app_context.h"
+#include "ui/bindings.h"
+#include "ui/pick_lists.h"
 #include "reports/report.h"
 #include "store/database.h"
 #include "store/dataset_model.h"

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/bindings.h"
+#include "ui/bindings.h"
 #include "livestock/herd.h"
 #include "store/dataset.h"
 

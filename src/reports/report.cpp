@@ -47,6 +47,27 @@ struct Placed {
   double y;
 };
 
+// A SUM's outcome, kept for the rest of the run: a SUM in a data band or a page footer is
+// evaluated once per row or page, and summing all rows each time made long lists quadratic.
+struct SumResult {
+  bool ok = false;
+  double total = 0;
+  QString error;
+};
+
+bool DependsOnPage(const ExprNode& node) {
+  if (node.kind == ExprNode::Kind::Page) return true;
+  for (const auto& arg : node.args)
+    if (DependsOnPage(*arg)) return true;
+  return false;
+}
+
+// An expression as a message quotes it: long ones (generated or hostile) are cut short.
+QString Quoted(const QString& source) {
+  constexpr int kLongest = 80;
+  return source.size() <= kLongest ? source : source.left(kLongest) + QStringLiteral("…");
+}
+
 }  // namespace
 
 struct Report::Private {
@@ -67,6 +88,8 @@ struct Report::Private {
   QStringList problems;
   QSet<QString> problemSet;
   mutable QHash<QString, std::optional<QString>> variableCache;
+  // Key: the SUM's node and, when its column expression prints the page number, the page.
+  mutable QHash<QPair<const ExprNode*, int>, SumResult> sumCache;
 
   void report(const QString& message) {
     if (problemSet.contains(message)) return;
@@ -157,23 +180,15 @@ class BandScope : public ExpressionScope {
     return true;
   }
 
+  // The total over all rows of the band; what it depends on (datasets, variables, the date)
+  // stays the same for the whole run, the page number aside.
   bool sum(const ExprNode& inner, const QString& band, double* total, QString* error) const override {
-    const int b = d_->bandByName(band);
-    if (b < 0) {
-      *error = QStringLiteral("nieznane pasmo danych „%1”").arg(band);
-      return false;
-    }
-    const QString& name = d_->tmpl.bands[b].dataset;
-    const ReportDataset* ds = d_->dataset(name);
-    *total = 0;
-    const int rows = ds ? ds->rowCount() : 0;  // an unbound dataset is reported by its band
-    for (int r = 0; r < rows; ++r) {
-      BandScope rowScope(d_, callback_, page_, total_, name, r);
-      QString v;
-      if (!Evaluate(inner, rowScope, &v, error)) return false;
-      *total += TextToRealOr0(v);
-    }
-    return true;
+    const QPair<const ExprNode*, int> key(&inner, DependsOnPage(inner) ? page_ : 0);
+    auto it = d_->sumCache.constFind(key);
+    if (it == d_->sumCache.constEnd()) it = d_->sumCache.insert(key, computeSum(inner, band));
+    *total = it->total;
+    if (!it->ok) *error = it->error;
+    return it->ok;
   }
 
   int page() const override { return page_; }
@@ -181,6 +196,26 @@ class BandScope : public ExpressionScope {
   QString date() const override { return d_->printDate.toString(QStringLiteral("yyyy-MM-dd")); }
 
  private:
+  SumResult computeSum(const ExprNode& inner, const QString& band) const {
+    SumResult result;
+    const int b = d_->bandByName(band);
+    if (b < 0) {
+      result.error = QStringLiteral("nieznane pasmo danych „%1”").arg(band);
+      return result;
+    }
+    const QString& name = d_->tmpl.bands[b].dataset;
+    const ReportDataset* ds = d_->dataset(name);
+    const int rows = ds ? ds->rowCount() : 0;  // an unbound dataset is reported by its band
+    for (int r = 0; r < rows; ++r) {
+      const BandScope rowScope(d_, callback_, page_, total_, name, r);
+      QString v;
+      if (!Evaluate(inner, rowScope, &v, &result.error)) return result;
+      result.total += TextToRealOr0(v);
+    }
+    result.ok = true;
+    return result;
+  }
+
   const Report::Private* d_;
   const Report::VariableCallback& callback_;
   int page_, total_;
@@ -259,7 +294,7 @@ ReportItem Report::Private::fill(const CompiledText& text, const ExpressionScope
     QString out;
     for (const TextPart& part : text.runs[r]) {
       if (!part.error.isEmpty()) {
-        report(QStringLiteral("%1: błędne wyrażenie %2: %3").arg(where(t), part.source, part.error));
+        report(QStringLiteral("%1: błędne wyrażenie %2: %3").arg(where(t), Quoted(part.source), part.error));
         out += part.source;
       } else if (!part.expr) {
         out += part.literal;
@@ -268,7 +303,7 @@ ReportItem Report::Private::fill(const CompiledText& text, const ExpressionScope
         if (Evaluate(*part.expr, scope, &value, &error)) {
           out += value;
         } else {
-          report(QStringLiteral("%1: %2: %3").arg(where(t), part.source, error));
+          report(QStringLiteral("%1: %2: %3").arg(where(t), Quoted(part.source), error));
           out += part.source;
         }
       }
@@ -362,6 +397,7 @@ void Report::prepare() {
   d->problems = d->loadProblems;
   d->problemSet = QSet<QString>(d->problems.begin(), d->problems.end());
   d->variableCache.clear();
+  d->sumCache.clear();
   if (!d->loaded) return;
   d->printDate = d->date.isValid() ? d->date : QDate::currentDate();
 

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "app/app_context.h"
+#include "ui/app_context.h"
 #include "app/main_screen.h"
 #include "app/passwords.h"
 #include "common/test_db.h"

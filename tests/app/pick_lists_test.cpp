@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "app/pick_lists.h"
+#include "ui/pick_lists.h"
 #include "app/refresh_command.h"
 #include "common/test_db.h"
 #include "store/database.h"

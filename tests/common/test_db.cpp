@@ -1,6 +1,6 @@
 #include "common/test_db.h"
 
-#include "app/session.h"
+#include "store/database_setup.h"
 #include "store/database.h"
 
 namespace ravelta::test {

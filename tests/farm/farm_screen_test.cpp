@@ -7,8 +7,8 @@
 #include <QTableView>
 #include <QTest>
 
-#include "app/app_context.h"
-#include "app/pick_lists.h"
+#include "ui/app_context.h"
+#include "ui/pick_lists.h"
 #include "common/test_db.h"
 #include "farm/farm_screen.h"
 #include "reports/report.h"

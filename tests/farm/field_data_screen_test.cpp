@@ -9,9 +9,9 @@
 #include <QSqlQuery>
 #include <QTest>
 
-#include "app/app_context.h"
-#include "app/bindings.h"
-#include "app/pick_lists.h"
+#include "ui/app_context.h"
+#include "ui/bindings.h"
+#include "ui/pick_lists.h"
 #include "common/test_db.h"
 #include "farm/farm_screen.h"
 #include "farm/field_data_screen.h"

@@ -12,9 +12,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/app_context.h"
-#include "app/bindings.h"
-#include "app/pick_lists.h"
+#include "ui/app_context.h"
+#include "ui/bindings.h"
+#include "ui/pick_lists.h"
 #include "common/test_db.h"
 #include "reports/report.h"
 #include "store/database.h"

@@ -12,11 +12,11 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 
-#include "app/dialog_service.h"
+#include "ui/dialog_service.h"
 #include "common/test_db.h"
 #include "reports/render_command.h"
 #include "reports/report.h"
-#include "reports/report_preview.h"
+#include "ui/report_preview.h"
 
 namespace ravelta {
 namespace {

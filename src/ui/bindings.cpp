@@ -1,4 +1,4 @@
-#include "app/bindings.h"
+#include "ui/bindings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,7 +11,7 @@
 #include <QTableView>
 #include <QTimer>
 
-#include "app/dialog_service.h"
+#include "ui/dialog_service.h"
 #include "store/database.h"
 
 namespace ravelta {

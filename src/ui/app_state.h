@@ -3,11 +3,12 @@
 #include <QObject>
 #include <QString>
 
+#include "store/version.h"
+
 namespace ravelta {
 
-inline const QString kVersion = QStringLiteral("1.330");
-inline const QString kScreenTitle = QStringLiteral("RAVELTA 1.330 - 05.07.2026");
-inline const QString kMainTitle = QStringLiteral("RAVELTA ver. 1.330 - listopad 2025");
+inline const QString kScreenTitle = QStringLiteral("RAVELTA ") + kVersion + QStringLiteral(" - 05.07.2026");
+inline const QString kMainTitle = QStringLiteral("RAVELTA ver. ") + kVersion + QStringLiteral(" - listopad 2025");
 
 class AppState : public QObject {
   Q_OBJECT

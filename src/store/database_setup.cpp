@@ -1,4 +1,4 @@
-#include "app/session.h"
+#include "store/database_setup.h"
 
 #include "store/database.h"
 #include "store/reference_data.h"

@@ -1,4 +1,4 @@
-#include "app/pick_lists.h"
+#include "ui/pick_lists.h"
 
 #include <QSqlQuery>
 

@@ -1,4 +1,4 @@
-#include "app/qt_dialog_service.h"
+#include "ui/qt_dialog_service.h"
 
 #include <QApplication>
 #include <QFileDialog>

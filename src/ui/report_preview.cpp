@@ -1,4 +1,4 @@
-#include "reports/report_preview.h"
+#include "ui/report_preview.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -18,7 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/dialog_service.h"
+#include "ui/dialog_service.h"
 #include "reports/report.h"
 #include "reports/report_painter.h"
 

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/dialog_service.h"
+#include "ui/dialog_service.h"
 
 namespace ravelta {
 

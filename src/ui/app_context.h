@@ -9,8 +9,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/app_state.h"
-#include "app/dialog_service.h"
+#include "ui/app_state.h"
+#include "ui/dialog_service.h"
 #include "store/dataset.h"
 
 namespace ravelta {
