@@ -1,10 +1,18 @@
 #include "app/passwords.h"
 
+#include <fcntl.h>
 #include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
+#include <utility>
 
 #include "store/database.h"
 
@@ -22,15 +30,18 @@ bool SodiumReady() {
   return ready;
 }
 
-QString SettingValue(const QString& key, const char* fallback) {
-  QSettings settings(SettingsPath(), QSettings::IniFormat);
-  QString value = settings.value(key).toString();
-  if (value.isEmpty()) {
-    value = QString::fromLatin1(fallback);
-    settings.setValue(key, value);
-    settings.sync();
+const char* const kAdminKey = "hasla/administrator";
+const char* const kHorticultureKey = "hasla/ogrodnictwo";
+
+QString SettingValue(const char* key, const char* fallback) {
+  try {
+    EnsureSettingsFile();
+  } catch (const DbError&) {
+    // An unwritable folder: the built-in values still answer.
   }
-  return value;
+  QSettings settings(SettingsPath(), QSettings::IniFormat);
+  const QString value = settings.value(QLatin1String(key)).toString();
+  return value.isEmpty() ? QString::fromLatin1(fallback) : value;
 }
 
 }  // namespace
@@ -64,12 +75,39 @@ QString SettingsPath() {
   return dir + QStringLiteral("/ravelta/ravelta.ini");
 }
 
+void EnsureSettingsFile() {
+  const QString path = SettingsPath();
+  const QByteArray name = QFile::encodeName(path);
+  auto fail = [&](const char* why) {
+    throw DbError(QStringLiteral("Nie można utworzyć pliku ustawień \u201E%1\u201D: %2.").arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(why)));
+  };
+  struct stat st;
+  if (::stat(name.constData(), &st) == 0) {
+    // The hashes are nobody else's business; QSettings keeps the mode when it rewrites the file.
+    if ((st.st_mode & 077) != 0 && ::chmod(name.constData(), st.st_mode & 0700) != 0) fail(std::strerror(errno));
+  } else {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir(folder).exists() && !QDir().mkpath(folder)) fail("nie można utworzyć folderu");
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) fail(std::strerror(errno));
+    if (fd >= 0) {
+      ::fchmod(fd, 0600);
+      ::close(fd);
+    }
+  }
+  QSettings settings(path, QSettings::IniFormat);
+  for (const auto& [key, hash] : {std::pair{kAdminKey, kDefaultAdminHash}, std::pair{kHorticultureKey, kDefaultHorticultureHash}})
+    if (settings.value(QLatin1String(key)).toString().isEmpty()) settings.setValue(QLatin1String(key), QLatin1String(hash));
+  settings.sync();
+  if (settings.status() != QSettings::NoError) fail("błąd zapisu");
+}
+
 bool AdminPasswordMatches(const QString& typed) {
-  return !typed.isEmpty() && PasswordMatches(SettingValue(QStringLiteral("hasla/administrator"), kDefaultAdminHash), typed);
+  return !typed.isEmpty() && PasswordMatches(SettingValue(kAdminKey, kDefaultAdminHash), typed);
 }
 
 bool HorticulturePasswordMatches(const QString& typed) {
-  return !typed.isEmpty() && PasswordMatches(SettingValue(QStringLiteral("hasla/ogrodnictwo"), kDefaultHorticultureHash), typed);
+  return !typed.isEmpty() && PasswordMatches(SettingValue(kHorticultureKey, kDefaultHorticultureHash), typed);
 }
 
 QString StoredAppPassword() {

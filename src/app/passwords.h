@@ -12,9 +12,13 @@ bool IsPasswordHash(const QString& stored);
 // database from an older version) is compared exactly, case-sensitively.
 bool PasswordMatches(const QString& stored, const QString& typed);
 
-// The program's settings file (user configuration folder), created with the default
-// password hashes when missing. RAVELTA_SETTINGS overrides its path (tests).
+// The program's settings file (user configuration folder). RAVELTA_SETTINGS overrides its
+// path (tests).
 QString SettingsPath();
+// Run at the program's start: creates the settings file readable by the user only (0600) with
+// the default password hashes when it is missing, and makes a file an older version left
+// readable by others private. Throws DbError when it cannot be created.
+void EnsureSettingsFile();
 bool AdminPasswordMatches(const QString& typed);
 bool HorticulturePasswordMatches(const QString& typed);
 

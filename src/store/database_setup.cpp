@@ -6,17 +6,19 @@
 namespace ravelta {
 
 void PrepareDatabaseForLogin() {
-  OpenDatabase();
+  OpenExistingDatabase();
   RefreshReferenceData();
   TryExec(QStringLiteral("ALTER TABLE vesk_ewidencja ADD nr_pola nvarchar(100)"));
 }
 
 QString CreateDatabase() {
-  const QString backup = BackupDatabaseFile();
-  CreateSchema();
-  LoadReferenceData();
-  MigrateSchema();
-  return backup;
+  return ReplaceDatabase(
+      [] {
+        CreateTables();
+        LoadReferenceData();
+        MigrateSchema();
+      },
+      true);
 }
 
 }  // namespace ravelta

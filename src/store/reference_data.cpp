@@ -9,6 +9,7 @@
 
 #include "store/database.h"
 #include "store/numbers.h"
+#include "store/schema.h"
 
 // Resources of a static library are registered explicitly (outside any namespace).
 static void EnsureResources() { Q_INIT_RESOURCE(reference); }
@@ -48,6 +49,41 @@ QString EmbeddedText(int number) {
   return text;
 }
 
+// "name type" of each column, in order, as the program declares them.
+QStringList Layout(const TableDef& t, bool withAdded) {
+  QStringList out;
+  for (const Column& c : t.columns) out << c.name.toLower() + QLatin1Char(' ') + c.type.toLower();
+  out << QStringLiteral("id integer");
+  if (withAdded)
+    for (const Column& c : t.added) out << c.name.toLower() + QLatin1Char(' ') + c.type.toLower();
+  return out;
+}
+
+// The texts fill columns by position, so a table whose columns differ from the program's
+// (one dropped, inserted or retyped by hand or by another tool) would take every value after
+// the difference into the wrong column. A new database lacks the added columns until its
+// migration: their absence at the end is what `complete` allows.
+void CheckLayout(const QString& table, bool complete) {
+  const TableDef& def = Table(table);
+  QStringList actual;
+  QSqlQuery q = Exec(QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"), {table});
+  while (q.next()) actual << q.value(0).toString().toLower() + QLatin1Char(' ') + q.value(1).toString().toLower();
+  if (actual.isEmpty()) throw DbError(DatabaseMessage(QStringLiteral("brak tabeli ") + table));
+  const QStringList full = Layout(def, true);
+  const QStringList required = complete ? full : Layout(def, false);
+  const bool fits = actual.size() >= required.size() && actual.size() <= full.size() && full.mid(0, actual.size()) == actual;
+  if (fits) return;
+  int i = 0;
+  while (i < actual.size() && i < full.size() && actual[i] == full[i]) ++i;
+  const QString found = i < actual.size() ? actual[i] : QStringLiteral("koniec tabeli");
+  const QString expected = i < full.size() ? full[i] : QStringLiteral("koniec tabeli");
+  throw DbError(DatabaseMessage(QStringLiteral("tabela %1 ma inny układ kolumn niż w programie (kolumna %2: jest \u201E%3\u201D, "
+                                               "powinno być \u201E%4\u201D); dane referencyjne nie zostały wczytane")
+                                    .arg(table)
+                                    .arg(i + 1)
+                                    .arg(found, expected)));
+}
+
 }  // namespace
 
 QString ReferenceText(int number) {
@@ -74,7 +110,7 @@ int LoadReferenceText(const QString& table, const QString& text) {
     }
   }
   // A missing table stops the action as its "SELECT *" would.
-  if (names.isEmpty()) throw DbError(QStringLiteral("Brak tabeli %1 w bazie danych.").arg(table));
+  if (names.isEmpty()) throw DbError(DatabaseMessage(QStringLiteral("brak tabeli ") + table));
   const int idPos = names.indexOf(QStringLiteral("Id"));
   const bool skipId = table == QLatin1String("vesk_nawozy");
 
@@ -103,7 +139,7 @@ int LoadReferenceText(const QString& table, const QString& text) {
         values << QVariant();
       } else if (types[pos] == QLatin1String("real") || types[pos] == QLatin1String("int")) {
         const auto v = TextToReal(field, false);
-        if (!v) throw DbError(QStringLiteral("Błędna liczba \u201E%1\u201D w tabeli %2, wiersz %3.").arg(field, table).arg(li + 1));
+        if (!v) throw DbError(DatabaseMessage(QStringLiteral("błędna liczba \u201E%1\u201D w tekście tabeli %2, wiersz %3").arg(field, table).arg(li + 1)));
         values << *v;
       } else {
         values << field;
@@ -116,29 +152,35 @@ int LoadReferenceText(const QString& table, const QString& text) {
         marks << QStringLiteral("?");
       }
       if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))))
-        throw DbError(insert.lastError().text());
+        throw StatementError(insert.lastError());
       preparedWidth = positions.size();
     }
     for (int i = 0; i < values.size(); ++i) insert.bindValue(i, values[i]);
-    if (!insert.exec()) throw DbError(insert.lastError().text());
+    if (!insert.exec()) throw StatementError(insert.lastError());
     ++stored;
   }
   return stored;
 }
 
 void LoadReferenceData() {
+  for (int n = 1; n <= 13; ++n) CheckLayout(ReferenceTable(n), false);
   Transaction tx;
-  for (int n = 1; n <= 13; ++n) LoadReferenceText(ReferenceTable(n), EmbeddedText(n));
+  for (int n = 1; n <= 13; ++n) {
+    BuildStep(QStringLiteral("tekst %1").arg(n));
+    LoadReferenceText(ReferenceTable(n), EmbeddedText(n));
+  }
   tx.commit();
 }
 
 void RefreshReferenceData() {
+  const int refreshed[] = {1, 7, 8, 9, 12, 13, 14, 15, 16};
+  for (int n : refreshed) CheckLayout(ReferenceTable(n), true);
   Transaction tx;
   for (const char* t : {"vesk_djp", "vesk_prod_nawoz_natural", "vesk_pobr_jedn_ravelta2", "vesk_azot_gleba", "vesk_nawozy",
                         "vesk_dawki_siarki", "vesk_uprawy", "vesk_irz", "vesk_prod_zwierzeca_irz", "vesk_zwierzeta",
                         "vesk_ogrodnictwo"})
     Exec(QStringLiteral("delete from ") + QLatin1String(t));
-  for (int n : {1, 7, 8, 9, 12, 13, 14, 15, 16}) LoadReferenceText(ReferenceTable(n), EmbeddedText(n));
+  for (int n : refreshed) LoadReferenceText(ReferenceTable(n), EmbeddedText(n));
   tx.commit();
 }
 

@@ -217,3 +217,27 @@ TEST(ReferenceData, LoaderEdgesOfTheWholeText) {
   EXPECT_THROW(LoadReferenceText(QStringLiteral("scratch"), QStringLiteral("nazwa;ilosc\nC;1.5\n")), DbError);
   EXPECT_THROW(LoadReferenceText(QStringLiteral("brak_tabeli"), QStringLiteral("a\nb\n")), DbError);
 }
+
+// The texts fill columns by position: a table with a column dropped would take every later
+// value into the wrong column. Refused with the table's name, nothing deleted or loaded.
+TEST(ReferenceData, RefreshRefusesATableWhoseColumnsDifferFromTheProgram) {
+  const struct {
+    const char* table;
+    const char* column;
+  } cases[] = {{"vesk_djp", "okres"}, {"vesk_pobr_jedn_ravelta2", "bobowate"}, {"vesk_nawozy", "wapn"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    TempDatabase db;
+    const int rows = RowCount(QLatin1String(c.table));
+    Exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(QLatin1String(c.table), QLatin1String(c.column)));
+    try {
+      RefreshReferenceData();
+      ADD_FAILURE() << "refreshed";
+    } catch (const DbError& e) {
+      EXPECT_TRUE(e.message().contains(QLatin1String(c.table) + QStringLiteral(" ma inny układ kolumn"))) << e.what();
+      EXPECT_TRUE(e.message().contains(QLatin1String(c.column))) << e.what();
+    }
+    EXPECT_EQ(RowCount(QLatin1String(c.table)), rows);
+    EXPECT_EQ(RowCount(QStringLiteral("vesk_uprawy")), 856);
+  }
+}
