@@ -1,106 +1,86 @@
 #include "app/cli.h"
 
-#include <QDir>
 #include <QMap>
+#include <functional>
 
-#include "ui/app_state.h"
-#include "app/refresh_command.h"
-#include "store/database_setup.h"
-#include "livestock/herd.h"
+#include "livestock/herd_command.h"
 #include "plan/recalc_command.h"
 #include "reports/render_command.h"
+#include "store/command_line.h"
+#include "store/create_db_command.h"
 #include "store/database.h"
-#include "store/reference_data.h"
+#include "store/refresh_command.h"
+#include "store/version.h"
 
 namespace ravelta {
-
-QTextStream& Out() {
-  static QTextStream s(stdout);
-  return s;
-}
-
-QTextStream& Err() {
-  static QTextStream s(stderr);
-  return s;
-}
-
-QString TakeOption(QStringList& args, const QString& name) {
-  const QStringList values = TakeOptions(args, name);
-  return values.isEmpty() ? QString() : values.last();
-}
-
-QStringList TakeOptions(QStringList& args, const QString& name) {
-  QStringList values;
-  for (int i = 0; i < args.size();) {
-    if (args[i] == name && i + 1 < args.size()) {
-      values << args[i + 1];
-      args.remove(i, 2);
-    } else if (args[i].startsWith(name + QLatin1Char('='))) {
-      values << args[i].mid(name.size() + 1);
-      args.removeAt(i);
-    } else {
-      ++i;
-    }
-  }
-  return values;
-}
-
-bool TakeFlag(QStringList& args, const QString& name) { return args.removeAll(name) > 0; }
-
-void ApplyDatabaseOption(QStringList& args) {
-  const QString db = TakeOption(args, QStringLiteral("--db"));
-  SetDatabasePath(db.isEmpty() ? DefaultDatabasePath() : QDir::current().absoluteFilePath(db));
-}
-
 namespace {
 
-int CreateDb(QStringList args) {
-  ApplyDatabaseOption(args);
-  const QString backup = CreateDatabase();
-  Out() << "Baza założona: " << QDir::toNativeSeparators(DatabasePath()) << Qt::endl;
-  if (!backup.isEmpty()) Out() << "Kopia poprzedniej bazy: " << QDir::toNativeSeparators(backup) << Qt::endl;
-  return 0;
-}
+struct Subcommand {
+  QString usage;
+  QString summary;
+  std::function<int(const QStringList&)> run;
+};
 
-int Version(QStringList) {
-  Out() << "RAVELTA " << kVersion << Qt::endl;
-  return 0;
-}
-
-// Subcommands: each takes the arguments after its name and returns the exit status.
-// Commands of other rooms are declared here and implemented beside the code they run.
-using Command = std::function<int(QStringList)>;
-const QMap<QString, Command>& Commands() {
-  static const QMap<QString, Command> commands{
-      {QStringLiteral("create-db"), CreateDb},
-      {QStringLiteral("herd"), RunHerdCommand},
-      {QStringLiteral("recalc"), RunRecalcCommand},
-      {QStringLiteral("refresh"), RunRefreshCommand},
-      {QStringLiteral("render"), RunRenderCommand},
-      {QStringLiteral("--version"), Version},
+const QMap<QString, Subcommand>& Subcommands() {
+  static const QMap<QString, Subcommand> commands{
+      {QStringLiteral("create-db"),
+       {kCreateDbUsage, QStringLiteral("zakłada nową bazę (bez hasła aplikacji); stara trafia do kopii .bak"),
+        RunCreateDbCommand}},
+      {QStringLiteral("refresh"),
+       {kRefreshUsage, QStringLiteral("to, co logowanie robi z danymi: odświeżenie tabel referencyjnych"),
+        RunRefreshCommand}},
+      {QStringLiteral("recalc"),
+       {kRecalcUsage, QStringLiteral("przeliczenie planu wszystkich pól gospodarstwa w roku"), RunRecalcCommand}},
+      {QStringLiteral("herd"),
+       {kHerdUsage, QStringLiteral("produkcja zwierzęca i nawozy naturalne gospodarstwa"), RunHerdCommand}},
+      {QStringLiteral("render"), {kRenderUsage, QStringLiteral("wydruk szablonu do PDF bez ekranów"), RunRenderCommand}},
   };
   return commands;
 }
 
-}  // namespace
-
-bool IsCommandLine(int argc, char** argv) {
-  return argc >= 2 && Commands().contains(QString::fromLocal8Bit(argv[1]));
+bool IsHelp(const QString& arg) {
+  return arg == QLatin1String("--help") || arg == QLatin1String("-h") || arg == QLatin1String("help");
 }
 
-bool RunCommandLine(const QStringList& all, int* status) {
-  if (all.size() < 2) return false;
-  const auto it = Commands().find(all[1]);
-  if (it == Commands().end()) return false;
-  try {
-    *status = it.value()(all.mid(2));
-  } catch (const DbError& e) {
-    Err() << e.message() << Qt::endl;
-    *status = 1;
+}  // namespace
+
+QString CommandLineUsage() {
+  QString text = QStringLiteral("Użycie: ravelta [--db PLIK]          (okno programu)\n");
+  for (auto it = Subcommands().begin(); it != Subcommands().end(); ++it)
+    text += QStringLiteral("       ravelta %1\n         %2\n").arg(it->usage, it->summary);
+  text += QStringLiteral("       ravelta --version | --help | help\n"
+                         "Bez --db: zmienna RAVELTA_DB albo %1.\n"
+                         "Kod wyjścia: 0 wykonano, 1 błąd, 2 błędne argumenty.\n")
+              .arg(QStringLiteral("$XDG_DATA_HOME/") + kDatabaseFileName);
+  return text;
+}
+
+bool IsCommandLine(int argc, char** argv) {
+  if (argc < 2) return false;
+  const QString first = QString::fromLocal8Bit(argv[1]);
+  return !first.startsWith(QLatin1Char('-')) || IsHelp(first) || first == QLatin1String("--version");
+}
+
+int RunCommandLine(const QStringList& all) {
+  const QString name = all.value(1);
+  const QStringList rest = all.mid(2);
+  int status = kExitOk;
+  if (IsHelp(name)) {
+    if (!rest.isEmpty()) return UsageError(QStringLiteral("nieoczekiwany argument „%1”").arg(rest.first()), QStringLiteral("--help"));
+    Out() << CommandLineUsage();
+  } else if (name == QLatin1String("--version")) {
+    if (!rest.isEmpty()) return UsageError(QStringLiteral("nieoczekiwany argument „%1”").arg(rest.first()), QStringLiteral("--version"));
+    Out() << "RAVELTA " << kVersion << Qt::endl;
+  } else if (const auto it = Subcommands().find(name); it != Subcommands().end()) {
+    // Each command reports its own failures; this is the last net for anything it let through.
+    status = ReportingFailures([&] { return it->run(rest); });
+  } else {
+    Err() << "ravelta: nieznane polecenie „" << name << "”" << Qt::endl << CommandLineUsage();
+    status = kExitUsage;
   }
   Out().flush();
   Err().flush();
-  return true;
+  return status;
 }
 
 }  // namespace ravelta

@@ -1,30 +1,20 @@
 #pragma once
-// The command line: "ravelta SUBCOMMAND ..." runs the core without a window.
+// The command line: "ravelta SUBCOMMAND ..." runs the core without a window. Each subcommand
+// lives beside its core (*_command.cpp); this is only the dispatcher.
 #include <QStringList>
-#include <QTextStream>
-#include <functional>
 
 namespace ravelta {
 
-// Output streams of a command (stdout and stderr as UTF-8).
-QTextStream& Out();
-QTextStream& Err();
-
-// Removes "--name VALUE" from args and returns VALUE (empty when absent).
-QString TakeOption(QStringList& args, const QString& name);
-// Removes every "--name VALUE" and returns the values in order.
-QStringList TakeOptions(QStringList& args, const QString& name);
-// Removes "--name" and tells whether it was there.
-bool TakeFlag(QStringList& args, const QString& name);
-
-// Applies "--db FILE" (or RAVELTA_DB, or the default location) to the connection.
-void ApplyDatabaseOption(QStringList& args);
-
-// Whether argv names a subcommand (checked before any application object exists).
+// Whether argv asks for the command line rather than the window: a first argument that is not
+// an option (a subcommand, known or not), or --help / --version. Checked before any
+// application object exists; "ravelta" and "ravelta --db FILE" start the window.
 bool IsCommandLine(int argc, char** argv);
 
-// Runs the subcommand in args[1] if there is one the program knows; returns its exit status
-// in *status. Returns false when args name no subcommand (the window starts).
-bool RunCommandLine(const QStringList& args, int* status);
+// Runs the command line for args (args[0] is the program) and returns its exit status:
+// 0 done, 1 failed, 2 wrong arguments (the usage is printed on stderr).
+int RunCommandLine(const QStringList& args);
+
+// The usage of every subcommand, as "ravelta --help" prints it.
+QString CommandLineUsage();
 
 }  // namespace ravelta

@@ -7,6 +7,7 @@
 #include "app/main_screen.h"
 #include "ui/qt_dialog_service.h"
 #include "app/screens.h"
+#include "store/command_line.h"
 #include "store/database.h"
 
 int main(int argc, char** argv) {
@@ -14,9 +15,7 @@ int main(int argc, char** argv) {
     // Subcommands run without a window and without a display; reports still lay out text.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication headless(argc, argv);
-    int status = 0;
-    ravelta::RunCommandLine(QGuiApplication::arguments(), &status);
-    return status;
+    return ravelta::RunCommandLine(QGuiApplication::arguments());
   }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("RAVELTA"));

@@ -1,13 +1,10 @@
 #include "livestock/herd.h"
 
-#include <QDate>
-#include <QDir>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <cmath>
 
-#include "app/cli.h"
+#include "store/checked_number.h"
 #include "store/database.h"
 #include "store/dataset.h"
 #include "store/numbers.h"
@@ -59,12 +56,43 @@ QString ProductionKey(const QString& group, const QString& system) {
   return NormalisedGroupKey(group) + QLatin1Char('\n') + system;
 }
 
-std::optional<double> OptionalNumber(const Dataset& row, const QString& column) {
-  if (row.text(column).isEmpty()) return std::nullopt;
-  return row.number(column);
+const QString kHerdTable = QStringLiteral("vesk_prod_zwierzeca");
+
+// A number a position cannot be computed with: the position is left as it was.
+struct RefusedNumber {
+  QString reason;
+};
+
+QString ColumnReason(const QString& column, const QString& why) {
+  return QStringLiteral("kolumna %1: %2").arg(column, why);
 }
 
-qint64 WholeNumber(const Dataset& row, const QString& column) { return std::llround(row.number(column)); }
+// A cell of the table read by the rule of its column (or by `rule` when given).
+double Checked(const QString& table, const QString& column, const QVariant& value,
+               std::optional<NumberRule> rule = std::nullopt) {
+  QString why;
+  if (const auto v = CheckedNumber(value, rule.value_or(RuleOfColumn(table, column)), &why)) return *v;
+  throw RefusedNumber{table == kHerdTable ? ColumnReason(column, why)
+                                          : QStringLiteral("tabela %1, ").arg(table) + ColumnReason(column, why)};
+}
+
+double Number(const Dataset& row, const QString& column, std::optional<NumberRule> rule = std::nullopt) {
+  return Checked(kHerdTable, column, row.value(column), rule);
+}
+
+std::optional<double> OptionalNumber(const Dataset& row, const QString& column) {
+  if (row.text(column).isEmpty()) return std::nullopt;
+  return Number(row, column);
+}
+
+qint64 WholeNumber(const Dataset& row, const QString& column) {
+  return qint64(Number(row, column, NumberRule::WholeCount));
+}
+
+// "Pozycja 2 (Bydło / Krowy): " before a reason.
+QString PositionReason(int index, const QString& rodzaj, const QString& reason) {
+  return QStringLiteral("Pozycja %1 (%2) nie została przeliczona: %3.").arg(index + 1).arg(rodzaj, reason);
+}
 
 Nutrients Scaled(const Nutrients& a, double factor) {
   return {a.n * factor, a.p2o5 * factor, a.k2o * factor, a.mg * factor};
@@ -82,6 +110,7 @@ Nutrients Contents(const Nutrients& totals, double amount) {
   return Map(Scaled(totals, 1 / amount), R2);
 }
 
+// Throws RefusedNumber when an input is not a number the position can be computed with.
 PositionInput ReadPosition(const Dataset& list) {
   PositionInput in;
   in.rodzajZwierzat = list.text(QStringLiteral("rodzaj_zwierzat"));
@@ -96,7 +125,8 @@ PositionInput ReadPosition(const Dataset& list) {
   in.sprzedaz = WholeNumber(list, QStringLiteral("sprzedaz"));
   in.padnieciaUboj = WholeNumber(list, QStringLiteral("padniecia_uboj"));
   in.daneWprow = IsTrueText(list.text(QStringLiteral("dane_wprow")));
-  in.stanSredniorocznyWpisany = list.number(QStringLiteral("stan_srednioroczny"));
+  // Typed by the farmer in entered mode, computed otherwise (and then not read).
+  if (in.daneWprow) in.stanSredniorocznyWpisany = Number(list, QStringLiteral("stan_srednioroczny"), NumberRule::NonNegative);
   return in;
 }
 
@@ -134,11 +164,15 @@ double PlannedDose(const QString& rok, const QString& rolnik, int slot, const QS
   QVariantList values{rok};
   for (const QString& k : kinds) values << k;
   values << rolnik;
+  QVariant sum;
   try {
-    return Scalar(sql, values).toDouble();
+    sum = Scalar(sql, values);
   } catch (const DbError&) {
     return 0;
   }
+  // Products of cells that are not sane numbers can come out infinite.
+  return Checked(QStringLiteral("vesk_plan_nawoz_azot"), QStringLiteral("nawoz_nat%1_dawka").arg(slot), sum,
+                 NumberRule::Any);
 }
 
 }  // namespace
@@ -184,8 +218,13 @@ HerdTables HerdTables::Load() {
     const QString name = kinds.value(0).toString();
     if (t.kinds_.contains(name)) continue;  // the first row decides
     Kind k;
-    k.wspDjp = kinds.value(1).toDouble();
-    if (!kinds.value(2).isNull()) k.okres = kinds.value(2).toDouble();
+    try {
+      k.wspDjp = Checked(QStringLiteral("vesk_djp"), QStringLiteral("wsp_djp"), kinds.value(1));
+      if (!kinds.value(2).isNull()) k.okres = Checked(QStringLiteral("vesk_djp"), QStringLiteral("okres"), kinds.value(2));
+    } catch (const RefusedNumber& refused) {
+      k = Kind();
+      k.refused = refused.reason;
+    }
     t.kinds_.insert(name, k);
   }
   QSqlQuery rows = Exec(QStringLiteral(
@@ -195,11 +234,17 @@ HerdTables HerdTables::Load() {
     if (rows.value(0).isNull() || rows.value(1).isNull()) continue;
     ProductionRow r;
     r.systemRodzaj = rows.value(2).toString();
-    r.produkcja = rows.value(3).toDouble();
-    r.zawartosc = rows.value(4).toDouble();
-    r.p2o5 = rows.value(5).toDouble();
-    r.k2o = rows.value(6).toDouble();
-    r.mgo = rows.value(7).toDouble();
+    const QString table = QStringLiteral("vesk_prod_nawoz_natural");
+    try {
+      r.produkcja = Checked(table, QStringLiteral("produkcja"), rows.value(3));
+      r.zawartosc = Checked(table, QStringLiteral("zawartosc"), rows.value(4));
+      r.p2o5 = Checked(table, QStringLiteral("p2o5"), rows.value(5));
+      r.k2o = Checked(table, QStringLiteral("k2o"), rows.value(6));
+      r.mgo = Checked(table, QStringLiteral("mgo"), rows.value(7));
+    } catch (const RefusedNumber& refused) {
+      r = ProductionRow();
+      r.refused = refused.reason;
+    }
     t.production_[ProductionKey(rows.value(0).toString(), rows.value(1).toString())].push_back(r);
   }
   return t;
@@ -218,6 +263,11 @@ QVector<HerdTables::ProductionRow> HerdTables::production(const QString& grupaZw
 
 PositionResult CalculatePosition(const PositionInput& in, const HerdTables& tables, double& okres) {
   PositionResult r;
+  const auto rows = tables.production(ProductionGroupName(in.rodzajZwierzat, in.systemUtrzymania), in.systemUtrzymania);
+  if (const auto kind = tables.kind(in.rodzajZwierzat)) r.refused = kind->refused;
+  for (const auto& row : rows)
+    if (r.refused.isEmpty()) r.refused = row.refused;
+  if (!r.refused.isEmpty()) return r;
   if (const auto kind = tables.kind(in.rodzajZwierzat)) {
     r.wspDjp = kind->wspDjp;
     if (kind->okres) okres = *kind->okres;
@@ -244,7 +294,7 @@ PositionResult CalculatePosition(const PositionInput& in, const HerdTables& tabl
 
   const double s = r.stanSrednioroczny;
   const double h = (12 - wspolczynnik) / 12;  // share of the year spent housed
-  for (const auto& row : tables.production(ProductionGroupName(in.rodzajZwierzat, in.systemUtrzymania), in.systemUtrzymania)) {
+  for (const auto& row : rows) {
     const Nutrients perHead{row.produkcja * row.zawartosc, row.produkcja * row.p2o5, row.produkcja * row.k2o,
                             row.produkcja * row.mgo};
     r.wNawozach += Map(Scaled(perHead, s), R2);
@@ -309,8 +359,21 @@ HerdTotals CalculateHerd(Dataset& list) {
   Nutrients wNawozach, staleSkladniki, plynneSkladniki;
   for (int i = 0; i < list.rowCount(); ++i) {
     list.setCurrentRow(i);
-    const PositionInput in = ReadPosition(list);
+    PositionInput in;
+    try {
+      in = ReadPosition(list);
+    } catch (const RefusedNumber& refused) {
+      const QString rodzaj = list.text(QStringLiteral("rodzaj_zwierzat"));
+      // Its kind still hands its period on to the positions below, as when it is computed.
+      if (const auto kind = tables.kind(rodzaj); kind && kind->refused.isEmpty() && kind->okres) okres = *kind->okres;
+      t.refused.push_back({i, PositionReason(i, rodzaj, refused.reason)});
+      continue;
+    }
     const PositionResult r = CalculatePosition(in, tables, okres);
+    if (!r.refused.isEmpty()) {
+      t.refused.push_back({i, PositionReason(i, in.rodzajZwierzat, r.refused)});
+      continue;
+    }
     WritePosition(list, in, r);
     list.post();
     djp += r.djp;
@@ -343,12 +406,6 @@ HerdBalance CalculateBalance(const QString& rok, const QString& rolnik, double n
                                         "sprzedaz_nawozy_plynne\nFROM vesk_nawozy_obrot\nWHERE Rok=?\nAND Rolnik=?\n"
                                         "ORDER BY Id"),
                          {rok, rolnik});
-  if (trade.next()) {
-    zakupStaly = trade.value(0).toDouble();
-    zakupPlynny = trade.value(1).toDouble();
-    sprzedazStaly = trade.value(2).toDouble();
-    sprzedazPlynny = trade.value(3).toDouble();
-  }
   const QStringList own_solid{kObornikGlebokaSciolka, kObornikPlytkaSciolka};
   const QStringList own_liquid{kGnojowkaPlytkaSciolka, kGnojowicaPomiot};
   const QStringList bought_solid{kObornikZakup};
@@ -356,10 +413,22 @@ HerdBalance CalculateBalance(const QString& rok, const QString& rolnik, double n
   auto planned = [&](const QStringList& kinds) {
     return PlannedDose(rok, rolnik, 1, kinds) + PlannedDose(rok, rolnik, 2, kinds);
   };
-  b.doWykorzystaniaStale = R1(nawozyStale + zakupStaly - planned(own_solid) - sprzedazStaly);
-  b.doWykorzystaniaPlynne = R1(nawozyPlynne + zakupPlynny - planned(own_liquid) - sprzedazPlynny);
-  b.zostaloStale = R1(zakupStaly - planned(bought_solid) - sprzedazStaly);
-  b.zostaloPlynne = R1(zakupPlynny - planned(bought_liquid) - sprzedazPlynny);
+  try {
+    if (trade.next()) {
+      const QString table = QStringLiteral("vesk_nawozy_obrot");
+      zakupStaly = Checked(table, QStringLiteral("zakup_nawozy_stale"), trade.value(0));
+      zakupPlynny = Checked(table, QStringLiteral("zakup_nawozy_plynne"), trade.value(1));
+      sprzedazStaly = Checked(table, QStringLiteral("sprzedaz_nawozy_stale"), trade.value(2));
+      sprzedazPlynny = Checked(table, QStringLiteral("sprzedaz_nawozy_plynne"), trade.value(3));
+    }
+    b.doWykorzystaniaStale = R1(nawozyStale + zakupStaly - planned(own_solid) - sprzedazStaly);
+    b.doWykorzystaniaPlynne = R1(nawozyPlynne + zakupPlynny - planned(own_liquid) - sprzedazPlynny);
+    b.zostaloStale = R1(zakupStaly - planned(bought_solid) - sprzedazStaly);
+    b.zostaloPlynne = R1(zakupPlynny - planned(bought_liquid) - sprzedazPlynny);
+  } catch (const RefusedNumber& refused) {
+    b = HerdBalance();
+    b.refused = QStringLiteral("Nie obliczono nawozów do wykorzystania: %1.").arg(refused.reason);
+  }
   return b;
 }
 
@@ -382,8 +451,9 @@ HerdRun RunHerdList(const QString& rok, const QString& rolnik) {
 }
 
 double KindPeriod(const QString& rodzajZwierzat) {
-  return Scalar(QStringLiteral("Select okres\nFROM vesk_djp\nWHERE rodzaj_zwierzat=?\nORDER BY Id"), {rodzajZwierzat})
-      .toDouble();
+  const QVariant okres =
+      Scalar(QStringLiteral("Select okres\nFROM vesk_djp\nWHERE rodzaj_zwierzat=?\nORDER BY Id"), {rodzajZwierzat});
+  return CheckedNumber(okres, NumberRule::NonNegative).value_or(0);
 }
 
 bool FillHousingDown(Dataset& list) {
@@ -420,14 +490,21 @@ int CopyHerdToYear(const Dataset& list, const QString& rolnik, int year) {
     return list.textAt(row, list.columnIndex(QString::fromLatin1(column)));
   };
   const auto number = [&](int row, const char* column) {
-    const QVariant v = list.valueAt(row, list.columnIndex(QString::fromLatin1(column)));
-    return v.isNull() ? 0.0 : (v.typeId() == QMetaType::QString ? TextToRealOr0(v.toString()) : v.toDouble());
+    const QString name = QString::fromLatin1(column);
+    return Checked(kHerdTable, name, list.valueAt(row, list.columnIndex(name)));
   };
   const QString date = QStringLiteral("%1-01-01").arg(year);
   Transaction tx;
   for (int i = 0; i < list.rowCount(); ++i) {
-    const qint64 opening =
-        std::llround(number(i, "stan_poczatkowy") + number(i, "przychod_razem") - number(i, "rozchod_razem"));
+    qint64 opening = 0;
+    try {
+      opening = std::llround(number(i, "stan_poczatkowy") + number(i, "przychod_razem") - number(i, "rozchod_razem"));
+    } catch (const RefusedNumber& refused) {
+      // One transaction: nothing of the year is copied.
+      throw DbError(QStringLiteral("Nie skopiowano produkcji zwierzęcej do roku %1. %2")
+                        .arg(year)
+                        .arg(PositionReason(i, text(i, "rodzaj_zwierzat"), refused.reason)));
+    }
     Exec(QStringLiteral("INSERT INTO vesk_prod_zwierzeca (rok,data,rolnik,system_utrzymania,gatunek_zwierzat,"
                         "rodzaj_zwierzat,stan_poczatkowy)VALUES(?,?,?,?,?,?,?)"),
          {year, date, rolnik, text(i, "system_utrzymania"), text(i, "gatunek_zwierzat"), text(i, "rodzaj_zwierzat"),
@@ -455,65 +532,6 @@ HerdBalance CarryOverNaturalFertiliserStock(const QString& rok, const QString& r
                     run.balance.doWykorzystaniaPlynne);
   tx.commit();
   return run.balance;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Command line
-
-namespace {
-
-QString NutrientsText(const Nutrients& n) {
-  return QStringLiteral("N %1, P2O5 %2, K2O %3, Mg %4")
-      .arg(RealToText(n.n), RealToText(n.p2o5), RealToText(n.k2o), RealToText(n.mg));
-}
-
-}  // namespace
-
-int RunHerdCommand(QStringList args) {
-  ApplyDatabaseOption(args);
-  const QString farm = TakeOption(args, QStringLiteral("--farm"));
-  const QString year = TakeOption(args, QStringLiteral("--year"));
-  if (!args.isEmpty()) {
-    Err() << "Nieznany argument: " << args.first() << Qt::endl;
-    return 1;
-  }
-  if (farm.isEmpty() || year.isEmpty()) {
-    Err() << "Użycie: ravelta herd --db PLIK --farm NAZWA --year RRRR" << Qt::endl;
-    return 1;
-  }
-  static const QRegularExpression fourDigits(QStringLiteral("^\\d{4}$"));
-  if (!fourDigits.match(year).hasMatch()) {
-    Err() << "Rok musi mieć cztery cyfry: " << year << Qt::endl;
-    return 1;
-  }
-  if (!QFileInfo::exists(DatabasePath())) {
-    Err() << "Brak bazy danych: " << QDir::toNativeSeparators(DatabasePath()) << Qt::endl;
-    return 1;
-  }
-  OpenDatabase();
-  if (Scalar(QStringLiteral("SELECT count(*) FROM vesk_gospodarstwa WHERE rolnik=?"), {farm}).toInt() == 0) {
-    Err() << "Nie ma gospodarstwa \u201E" << farm << "\u201D w bazie." << Qt::endl;
-    return 1;
-  }
-
-  Dataset list, trade;
-  const HerdRun run = RunHerdList(list, trade, year, farm);
-  if (list.isEmpty()) Out() << "Brak pozycji produkcji zwierzęcej." << Qt::endl;
-  for (int i = 0; i < list.rowCount(); ++i) {
-    const auto t = [&](const char* column) { return list.textAt(i, list.columnIndex(QString::fromLatin1(column))); };
-    Out() << t("rodzaj_zwierzat") << "; " << t("system_utrzymania") << "; stan średnioroczny "
-          << t("stan_srednioroczny") << "; DJP " << t("djp") << "; nawozy stałe " << t("nawozy_stale")
-          << " t; nawozy płynne " << t("nawozy_plynne") << " m3; N " << t("dawka") << " kg" << Qt::endl;
-  }
-  const HerdTotals& h = run.totals;
-  Out() << "Suma DJP: " << RealToText(h.sumaDjp) << Qt::endl;
-  Out() << "Nawozy stałe: " << RealToText(h.nawozyStale) << " t; zawartość " << NutrientsText(h.staleZawartosc)
-        << " kg/t" << Qt::endl;
-  Out() << "Nawozy płynne: " << RealToText(h.nawozyPlynne) << " m3; zawartość " << NutrientsText(h.plynneZawartosc)
-        << " kg/m3" << Qt::endl;
-  Out() << "Do WYKORZYSTANIA stałe: " << RealToText(run.balance.doWykorzystaniaStale) << " t" << Qt::endl;
-  Out() << "Do WYKORZYSTANIA płynne: " << RealToText(run.balance.doWykorzystaniaPlynne) << " m3" << Qt::endl;
-  return 0;
 }
 
 }  // namespace ravelta

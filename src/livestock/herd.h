@@ -48,13 +48,17 @@ struct Nutrients {
 // `vesk_djp` and `vesk_prod_nawoz_natural`, read once per calculation.
 class HerdTables {
  public:
+  // A row whose numbers cannot be read says why in `refused`; a position that needs it is
+  // not computed.
   struct Kind {
     double wspDjp = 0;
     std::optional<double> okres;  // empty when the table leaves it empty
+    QString refused;
   };
   struct ProductionRow {
     QString systemRodzaj;
     double produkcja = 0, zawartosc = 0, p2o5 = 0, k2o = 0, mgo = 0;
+    QString refused;
   };
 
   static HerdTables Load();  // throws DbError
@@ -83,6 +87,7 @@ struct PositionInput {
 
 // What the calculation stores into the position, and what it adds to the farm's totals.
 struct PositionResult {
+  QString refused;  // a table row the position needs cannot be read: nothing else is set
   double wspDjp = 0;
   double okresPrzebywania = 0;
   bool okresUzupelniony = false;  // the period was empty and took the carried one
@@ -101,6 +106,15 @@ PositionResult CalculatePosition(const PositionInput& in, const HerdTables& tabl
 // result field is cleared.
 struct HerdTotals {
   int positions = 0;
+  // Positions not computed because a number they need is not one they can be computed with:
+  // the row of the list and the message ("Pozycja 2 (Bydło / Krowy) nie została przeliczona:
+  // kolumna zakup: „2,5”: liczba sztuk musi być całkowita."). They keep what they had and count
+  // in no total.
+  struct Refused {
+    int row = 0;
+    QString message;
+  };
+  QVector<Refused> refused;
   double sumaDjp = 0;
   Nutrients wNawozach;        // "W nawozach naturalnych", kg, whole numbers
   double nawozyStale = 0;     // "Nawozy stałe ", t
@@ -119,6 +133,7 @@ Nutrients FarmFertiliserContents(const HerdTotals& totals, const QString& nawozS
 struct HerdBalance {
   double doWykorzystaniaStale = 0, doWykorzystaniaPlynne = 0;
   double zostaloStale = 0, zostaloPlynne = 0;
+  QString refused;  // a trade or planned amount is not a sane number: every value above is 0
 };
 
 struct HerdRun {
@@ -134,7 +149,9 @@ void OpenHerdList(Dataset& list, const QString& rok, const QString& rolnik);
 void OpenTradeRow(Dataset& trade, const QString& rok, const QString& rolnik, bool appendMissing = true);
 
 // "Oblicz": computes every position of the open list, saves what it computes into each
-// position, and returns the totals. One transaction. Throws DbError.
+// position, and returns the totals. Every number is read through the checked reader: counts
+// must be whole and none may be negative; a position that fails is reported and left as it was.
+// One transaction. Throws DbError.
 HerdTotals CalculateHerd(Dataset& list);
 
 // "Do WYKORZYSTANIA w gospod." from the stored trade row and the fields' planned doses;
@@ -170,8 +187,5 @@ void WriteOpeningStock(int year, const QString& rolnik, const QString& nrArmir, 
 // "Do WYKORZYSTANIA" values and writes them as the opening stock of `rok` + 1, all in one
 // transaction. Returns the balance it carried.
 HerdBalance CarryOverNaturalFertiliserStock(const QString& rok, const QString& rolnik, const QString& nrArmir);
-
-// "ravelta herd --db FILE --farm NAME --year YYYY".
-int RunHerdCommand(QStringList args);
 
 }  // namespace ravelta

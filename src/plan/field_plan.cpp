@@ -1,12 +1,15 @@
 #include "plan/field_plan.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVector>
+#include <cmath>
 #include <initializer_list>
 #include <utility>
 
 #include "farm/soil_classes.h"
+#include "store/checked_number.h"
 #include "store/database.h"
 #include "store/dataset.h"
 #include "store/numbers.h"
@@ -17,27 +20,63 @@ namespace {
 QString N(double v) { return RealToText(v); }
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
+const QString kFieldTable = QStringLiteral("vesk_plan_nawoz_azot");
+
+// A number the plan cannot be computed with (an old, imported or hand-edited cell, or a result
+// that would not be finite): the field is left as it was and the reason is reported.
+struct RefusedNumber {
+  QString reason;
+};
+
+QString ColumnReason(const QString& column, const QString& why) {
+  return S("kolumna %1: %2").arg(column, why);
+}
+
+// Reads a cell of `table` by the rule of its column; throws RefusedNumber.
+double Checked(const QString& table, const QString& column, const QVariant& value) {
+  QString why;
+  if (const auto v = CheckedNumber(value, RuleOfColumn(table, column), &why)) return *v;
+  throw RefusedNumber{table == kFieldTable ? ColumnReason(column, why) : S("tabela %1, ").arg(table) + ColumnReason(column, why)};
+}
+
+// The first input of the field row that the plan cannot be computed with, or nothing. Checked
+// before anything is computed or classified, so a refused field keeps every value it had.
+std::optional<QString> RefusedInput(const Dataset& f) {
+  for (const QString& column : f.columns()) {
+    const NumberRule rule = RuleOfColumn(kFieldTable, column);
+    if (rule == NumberRule::Any) continue;
+    QString why;
+    if (!CheckedNumber(f.value(column), rule, &why)) return ColumnReason(column, why);
+  }
+  return std::nullopt;
+}
+
 // The first row of a reference lookup. No row reads as 0 for numbers and "" for texts.
 class Lookup {
  public:
   Lookup(const QString& sql, const QVariantList& values) {
+    static const QRegularExpression from(QStringLiteral("\\bFROM\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption);
+    table_ = from.match(sql).captured(1);
     QSqlQuery q = Exec(sql, values);
     if (q.next()) {
-      const int n = q.record().count();
+      const QSqlRecord record = q.record();
+      const int n = record.count();
       row_.resize(n);
-      for (int i = 0; i < n; ++i) row_[i] = q.value(i);
+      names_.resize(n);
+      for (int i = 0; i < n; ++i) {
+        row_[i] = q.value(i);
+        names_[i] = record.fieldName(i);
+      }
     }
   }
   bool found() const { return !row_.isEmpty(); }
-  double number(int i) const {
-    if (!found() || row_[i].isNull()) return 0.0;
-    if (row_[i].typeId() == QMetaType::QString) return TextToRealOr0(row_[i].toString());
-    return row_[i].toDouble();
-  }
+  double number(int i) const { return found() ? Checked(table_, names_[i], row_[i]) : 0.0; }
   QString text(int i) const { return found() ? Dataset::ValueToText(row_[i]) : QString(); }
 
  private:
+  QString table_;
   QVector<QVariant> row_;
+  QVector<QString> names_;
 };
 
 // Texts "True"/"False" as typed flags are read: the first letter decides.
@@ -159,6 +198,12 @@ class PlanRun {
   PlanRun(Dataset& f, FieldPlanResult& r, const FieldPlanOptions& options) : f_(f), r_(r), options_(options) {}
 
   void run() {
+    if (const auto refused = RefusedInput(f_)) {
+      r_.refused = *refused;
+      r_.messages << NotComputedMessage(*refused);
+      r_.stoppedAtCheck = true;
+      return;
+    }
     ClassifySoilContent(f_);
     _gatunek = text("gatunek_rosliny");
     _kod_gleby = text("kat_agro_gleby").left(2);
@@ -195,8 +240,8 @@ class PlanRun {
  private:
   QString text(const char* column) const { return f_.text(QString::fromLatin1(column)); }
   QString text(const QString& column) const { return f_.text(column); }
-  double number(const char* column) const { return f_.number(QString::fromLatin1(column)); }
-  double number(const QString& column) const { return f_.number(column); }
+  double number(const char* column) const { return number(QString::fromLatin1(column)); }
+  double number(const QString& column) const { return Checked(kFieldTable, column, f_.value(column)); }
   bool isLegume() const { return InTable(kLegumeFlags, _bobowate); }
   void trace(const QString& line) { r_.trace << line; }
 
@@ -204,7 +249,13 @@ class PlanRun {
   // complete: the run is one transaction, so storing each group at once would keep nothing
   // more after a failure, and each store rewrites the whole wide row.
   void save(std::initializer_list<std::pair<const char*, QVariant>> group) {
-    for (const auto& [column, value] : group) f_.setValue(QString::fromLatin1(column), value);
+    for (const auto& [column, value] : group) store(QString::fromLatin1(column), value);
+  }
+  // Nothing that is not a finite number is ever stored.
+  void store(const QString& column, const QVariant& value) {
+    if (value.typeId() == QMetaType::Double && !std::isfinite(value.toDouble()))
+      throw RefusedNumber{S("wynik %1 nie jest skończoną liczbą").arg(column)};
+    f_.setValue(column, value);
   }
 
   // Crop uptake and limits from the crop table.
@@ -312,7 +363,7 @@ class PlanRun {
     if (!mixed && !InTable(kPurchasedNaturals, system) && t.found()) {
       const std::pair<const char*, int> contents[] = {{"azot", 0}, {"fosfor", 3}, {"potas", 4}, {"magnez", 5}};
       for (const auto& [name, index] : contents)
-        if (text(col(name)).isEmpty()) f_.setValue(col(name), t.number(index) / _dzielnik);
+        if (text(col(name)).isEmpty()) store(col(name), t.number(index) / _dzielnik);
     }
 
     s.termin = text(col("termin")) == S("jesień") ? t.number(1) : t.number(2);
@@ -329,10 +380,10 @@ class PlanRun {
     s.nat_p2o5 = s.natb_p2o5 * wsp_p2o5;
     s.nat_k2o = s.natb_k2o * 0.8;
     s.nat_mgo = s.natb_mgo * 0.4;
-    f_.setValue(col("azot_ha"), s.natb);
-    f_.setValue(col("fosfor_ha"), s.natb_p2o5);
-    f_.setValue(col("potaz_ha"), s.natb_k2o);
-    f_.setValue(col("magnez_ha"), s.natb_mgo);
+    store(col("azot_ha"), s.natb);
+    store(col("fosfor_ha"), s.natb_p2o5);
+    store(col("potaz_ha"), s.natb_k2o);
+    store(col("magnez_ha"), s.natb_mgo);
     return s;
   }
 
@@ -604,7 +655,7 @@ class PlanRun {
     const bool entered = !text("nawoz_nat1_azot").isEmpty();
     const double perTonne = entered ? number("nawoz_nat1_azot") * _mnoznik : _prod_nat1;
     if (perTonne != 0) _dopuszczalna = (kNaturalNLimit - _pobranie_nat2b) / perTonne;
-    r_.allowedDose = R2(_dopuszczalna);
+    r_.allowedDose = std::isfinite(_dopuszczalna) ? R2(_dopuszczalna) : 0;
 
     if (_oblicz_dawkaN < 0 && natural <= kNaturalNLimit && (natural > 0 || _prod_org > 0))
       trace(S("Proszę zmniejszyć dawki nawozów naturalnych lub organicznych."));
@@ -651,6 +702,8 @@ class PlanRun {
 
 QString FieldPlanResult::allowedDoseText() const { return RealToText(allowedDose); }
 
+QString NotComputedMessage(const QString& refused) { return S("Pole nie zostało przeliczone: %1.").arg(refused); }
+
 FieldPlanResult CalculateFieldPlan(Dataset& fields, const FieldPlanOptions& options) {
   FieldPlanResult result;
   if (fields.isEmpty() || fields.currentRow() < 0) return result;
@@ -658,15 +711,27 @@ FieldPlanResult CalculateFieldPlan(Dataset& fields, const FieldPlanOptions& opti
   if (fields.isEditing()) fields.tryPost();
   try {
     Transaction transaction;
-    PlanRun(fields, result, options).run();
-    transaction.commit();
-  } catch (const DbError& e) {
-    // Rolled back: the rows in memory must show the database as it is again.
-    result.error = e.message();
     try {
-      fields.refresh();
-    } catch (const DbError&) {
+      PlanRun(fields, result, options).run();
+      transaction.commit();
+      return result;
+    } catch (const RefusedNumber& refused) {
+      // Found part-way (a reference cell, a stored result read back, a result out of range):
+      // nothing of the run is kept.
+      result = FieldPlanResult();
+      result.ran = true;
+      result.stoppedAtCheck = true;
+      result.refused = refused.reason;
+      result.messages << NotComputedMessage(refused.reason);
     }
+  } catch (const DbError& e) {
+    result.error = e.message();
+  }
+  // Rolled back: the rows in memory must show the database as it is again.
+  fields.cancel();
+  try {
+    fields.refresh();
+  } catch (const DbError&) {
   }
   return result;
 }

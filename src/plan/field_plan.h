@@ -24,6 +24,9 @@ struct FieldPlanOptions {
 struct FieldPlanResult {
   bool ran = false;             // false: the field list had no row, nothing happened
   bool stoppedAtCheck = false;  // a check ended the run; its message is in `messages`
+  QString refused;              // a number the plan cannot be computed with ("kolumna prog_plon:
+                                // „abc” nie jest liczbą"): the field was left as it was, and
+                                // stoppedAtCheck is set with NotComputedMessage in `messages`
   QString error;                // a statement failed: the whole run was rolled back
   QStringList trace;            // the calculation trace, line by line; a stopped run
                                 // leaves the shown trace as it was (it is empty here)
@@ -40,6 +43,12 @@ struct FieldPlanResult {
   QString allowedDoseText() const;
 };
 
+// "Pole nie zostało przeliczone: <refused>."
+QString NotComputedMessage(const QString& refused);
+
+// Every number of the row is read through the checked reader: an input that is not a finite,
+// non-negative number (or a reference cell that is not one) leaves the field uncomputed, and
+// no result that is not finite is ever stored.
 // Classifies the soil of the current field row, then computes and saves its whole plan in
 // one transaction. A check that stops the run keeps the classification; a failing statement
 // rolls the whole run back, rereads the list and is reported in `error`. A pending edit of

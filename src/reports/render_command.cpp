@@ -4,15 +4,13 @@
 #include <QHash>
 #include <QLoggingCategory>
 
-#include "app/cli.h"
 #include "reports/report.h"
+#include "store/command_line.h"
+#include "store/version.h"
 
 namespace ravelta {
 
 namespace {
-
-const char kUsage[] =
-    "Użycie: ravelta render SZABLON --pdf PLIK.pdf [--csv ZBIÓR=PLIK.csv ...] [--var NAZWA=WARTOŚĆ ...]";
 
 // "NAME=VALUE" split at the first "="; false when there is no name.
 bool SplitPair(const QString& pair, QString* name, QString* value) {
@@ -23,25 +21,16 @@ bool SplitPair(const QString& pair, QString* name, QString* value) {
   return !name->isEmpty();
 }
 
-}  // namespace
-
-int RunRenderCommand(QStringList args) {
-  const QString pdf = TakeOption(args, QStringLiteral("--pdf"));
-  const QStringList csvs = TakeOptions(args, QStringLiteral("--csv"));
-  const QStringList vars = TakeOptions(args, QStringLiteral("--var"));
-  if (args.size() != 1 || pdf.isEmpty() || args[0].startsWith(QLatin1String("--"))) {
-    Err() << QString::fromUtf8(kUsage) << Qt::endl;
-    return 1;
-  }
+int Render(const QString& templateName, const QString& pdf, const QStringList& csvs, const QStringList& vars) {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     Err() << "Polecenie render wymaga aplikacji graficznej Qt (QGuiApplication)." << Qt::endl;
     return 1;
   }
 
   Report report;
-  const QString path = Report::FindTemplate(args[0]);
+  const QString path = Report::FindTemplate(templateName);
   if (path.isEmpty()) {
-    Err() << "Nie znaleziono szablonu: " << args[0] << Qt::endl;
+    Err() << "Nie znaleziono szablonu: " << templateName << Qt::endl;
     return 1;
   }
   if (!report.load(path)) {
@@ -51,10 +40,7 @@ int RunRenderCommand(QStringList args) {
 
   for (const QString& csv : csvs) {
     QString name, file, error;
-    if (!SplitPair(csv, &name, &file)) {
-      Err() << "Błędny argument --csv „" << csv << "” (oczekiwano ZBIÓR=PLIK)." << Qt::endl;
-      return 1;
-    }
+    SplitPair(csv, &name, &file);  // checked with the arguments
     auto dataset = ReadCsvReportDataset(file, &error);
     if (!dataset) {
       Err() << error << Qt::endl;
@@ -63,13 +49,11 @@ int RunRenderCommand(QStringList args) {
     report.addDataset(name, dataset);
   }
 
-  QHash<QString, QString> values;
+  // Printed as the program prints it unless the caller says otherwise.
+  QHash<QString, QString> values{{QStringLiteral("s_wersja"), QStringLiteral("wer. ") + kVersion}};
   for (const QString& var : vars) {
     QString name, value;
-    if (!SplitPair(var, &name, &value)) {
-      Err() << "Błędny argument --var „" << var << "” (oczekiwano NAZWA=WARTOŚĆ)." << Qt::endl;
-      return 1;
-    }
+    SplitPair(var, &name, &value);  // checked with the arguments
     values.insert(name, value);
   }
   report.setVariableCallback([&values](const QString& name, QString& value) {
@@ -89,6 +73,29 @@ int RunRenderCommand(QStringList args) {
   }
   Out() << "Zapisano " << pdf << " (stron: " << report.pageCount() << ")" << Qt::endl;
   return 0;
+}
+
+}  // namespace
+
+int RunRenderCommand(const QStringList& args) {
+  QString why;
+  const auto parsed = CommandArgs::Parse(
+      args, {{QStringLiteral("--pdf")}, {QStringLiteral("--csv"), true, true}, {QStringLiteral("--var"), true, true}}, 1, &why);
+  if (!parsed) return UsageError(why, kRenderUsage);
+  const QString pdf = parsed->value(QStringLiteral("--pdf"));
+  if (pdf.isEmpty()) return UsageError(QStringLiteral("brak opcji --pdf"), kRenderUsage);
+  for (const QString& option : {QStringLiteral("--csv"), QStringLiteral("--var")}) {
+    for (const QString& pair : parsed->values(option)) {
+      QString name, value;
+      if (!SplitPair(pair, &name, &value))
+        return UsageError(QStringLiteral("błędna wartość %1 „%2” (oczekiwano %3)")
+                              .arg(option, pair, option == QLatin1String("--csv") ? QStringLiteral("ZBIÓR=PLIK")
+                                                                                  : QStringLiteral("NAZWA=WARTOŚĆ")),
+                          kRenderUsage);
+    }
+  }
+  return ReportingFailures([&] { return Render(parsed->positional().first(), pdf, parsed->values(QStringLiteral("--csv")),
+                                               parsed->values(QStringLiteral("--var"))); });
 }
 
 }  // namespace ravelta

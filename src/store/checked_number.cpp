@@ -1,5 +1,6 @@
 #include "store/checked_number.h"
 
+#include <QHash>
 #include <QSet>
 #include <cmath>
 
@@ -64,17 +65,24 @@ std::optional<double> Refuse(QString* why, const QString& reason) {
 }  // namespace
 
 NumberRule RuleOfColumn(const QString& table, const QString& column) {
-  const TableDef& def = Table(table);
-  const Column* found = nullptr;
-  for (const auto* list : {&def.columns, &def.added})
-    for (const Column& c : *list)
-      if (c.name.compare(column, Qt::CaseInsensitive) == 0) found = &c;
-  if (!found) return NumberRule::Any;
-  for (const QString& computed : ComputedColumns(table))
-    if (computed.compare(column, Qt::CaseInsensitive) == 0) return NumberRule::Any;
-  if (found->type == QLatin1String("int")) return NumberRule::WholeCount;
-  if (found->type == QLatin1String("real")) return NumberRule::NonNegative;
-  return NumberRule::Any;
+  // Built once: the plan asks for every column of every field it computes.
+  static const QHash<QString, NumberRule> rules = [] {
+    QHash<QString, NumberRule> all;
+    for (const TableDef& def : Tables()) {
+      const QSet<QString>& computed = ComputedColumns(def.name);
+      for (const auto* list : {&def.columns, &def.added}) {
+        for (const Column& c : *list) {
+          NumberRule rule = NumberRule::Any;
+          if (computed.contains(c.name)) rule = NumberRule::Any;
+          else if (c.type == QLatin1String("int")) rule = NumberRule::WholeCount;
+          else if (c.type == QLatin1String("real")) rule = NumberRule::NonNegative;
+          all.insert(def.name + QLatin1Char('.') + c.name.toLower(), rule);
+        }
+      }
+    }
+    return all;
+  }();
+  return rules.value(table + QLatin1Char('.') + column.toLower(), NumberRule::Any);
 }
 
 std::optional<double> CheckedNumber(const QVariant& value, NumberRule rule, QString* why) {

@@ -3,9 +3,9 @@
 #include <QFileInfo>
 
 #include "ui/pick_lists.h"
-#include "app/refresh_command.h"
 #include "common/test_db.h"
 #include "store/database.h"
+#include "store/refresh_command.h"
 
 using namespace ravelta;
 using ravelta::test::RowCount;
@@ -128,5 +128,5 @@ TEST(RefreshCommand, RefusesAMissingFileAndUnknownArguments) {
   const QString missing = db.dir() + QStringLiteral("/brak.db");
   EXPECT_EQ(RunRefreshCommand({QStringLiteral("--db"), missing}), 1);
   EXPECT_FALSE(QFileInfo::exists(missing));
-  EXPECT_EQ(RunRefreshCommand({QStringLiteral("--db"), db.path(), QStringLiteral("--force")}), 1);
+  EXPECT_EQ(RunRefreshCommand({QStringLiteral("--db"), db.path(), QStringLiteral("--force")}), 2);
 }

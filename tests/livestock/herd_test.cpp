@@ -4,8 +4,9 @@
 
 #include <QSqlQuery>
 
-#include "app/cli.h"
 #include "common/test_db.h"
+#include "livestock/herd_command.h"
+#include "store/command_line.h"
 #include "store/database.h"
 #include "store/dataset.h"
 #include "store/numbers.h"
@@ -433,9 +434,9 @@ TEST(HerdCommand, RefusesUnknownFarmsAndBadYearsWithoutWriting) {
   EXPECT_EQ(status, 1);
   EXPECT_TRUE(err.contains(QStringLiteral("Nie ma gospodarstwa"))) << err.toStdString();
   std::tie(status, err) = run({QStringLiteral("--farm"), kRolnik, QStringLiteral("--year"), QStringLiteral("25")});
-  EXPECT_EQ(status, 1);
+  EXPECT_EQ(status, 2);
   EXPECT_TRUE(err.contains(QStringLiteral("cztery cyfry"))) << err.toStdString();
   std::tie(status, err) = run({QStringLiteral("--farm"), kRolnik});
-  EXPECT_EQ(status, 1);
+  EXPECT_EQ(status, 2);
   EXPECT_EQ(RowCount(QStringLiteral("vesk_nawozy_obrot")), 0);
 }

@@ -401,9 +401,9 @@ const std::vector<Case>& Cases() {
        {"System: Gnojowica/nawozy płynne z zakupu - Mieszane", "- azot/bilans: 60/100"}},
 
       // Organic fertiliser.
-      {"organic name not in the table, contents of 0 and below",
+      {"organic name not in the table, contents of 0",
        {{"nawoz_org", "Inny organiczny"}, {"nawoz_org_dawka", "10"}, {"nawoz_org_azot", "0,5"}, {"nawoz_org_fosfor", "0"},
-        {"nawoz_org_potas", "-1"}, {"nawoz_org_magnez", "0,2"}},
+        {"nawoz_org_potas", "0"}, {"nawoz_org_magnez", "0,2"}},
        {{"nawoz_org_azot_ha", "50"},
         {"nawoz_org_fosfor_ha", "0"},
         {"nawoz_org_potaz_ha", "0"},
@@ -680,7 +680,7 @@ TEST_F(FieldPlanTest, RecalcFailsWhenAFieldStopsOrThereIsNoField) {
   EXPECT_EQ(RunRecalcCommand(farm + QStringList{QStringLiteral("--year"), QStringLiteral("2025")}), 1);
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM vesk_plan_nawoz_azot WHERE nawoz_oblicz_dawka=?"), {152}).toInt(), 1);
   EXPECT_EQ(RunRecalcCommand(farm + QStringList{QStringLiteral("--year"), QStringLiteral("2031")}), 1);
-  EXPECT_EQ(RunRecalcCommand(farm), 1);
+  EXPECT_EQ(RunRecalcCommand(farm), 2);
 }
 
 }  // namespace

@@ -112,10 +112,10 @@ TEST_F(Output, RenderCommandWritesAPdfFromCsvFiles) {
   EXPECT_TRUE(text.contains("Cielęta"));
   EXPECT_TRUE(QRegularExpression("Suma\\s+15,5").match(text).hasMatch()) << text.toStdString();
 
-  // Errors say what is wrong and end with status 1.
-  EXPECT_EQ(RunRenderCommand({tmpl}), 1);
+  // Errors say what is wrong and end with status 1; wrong arguments with 2.
+  EXPECT_EQ(RunRenderCommand({tmpl}), 2);
   EXPECT_EQ(RunRenderCommand({dir.filePath("brak.fr3"), "--pdf", pdf}), 1);
-  EXPECT_EQ(RunRenderCommand({tmpl, "--pdf", pdf, "--csv", "bez_nazwy"}), 1);
+  EXPECT_EQ(RunRenderCommand({tmpl, "--pdf", pdf, "--csv", "bez_nazwy"}), 2);
   EXPECT_EQ(RunRenderCommand({tmpl, "--pdf", pdf, "--csv", "d=" + dir.filePath("brak.csv")}), 1);
   EXPECT_EQ(RunRenderCommand({file("zly.fr3", "<report><oops/></report>"), "--pdf", pdf}), 1);
 }

@@ -1,0 +1,103 @@
+#include "store/command_line.h"
+
+#include <QDir>
+
+#include "store/database.h"
+
+namespace ravelta {
+
+QTextStream& Out() {
+  static QTextStream s(stdout);
+  return s;
+}
+
+QTextStream& Err() {
+  static QTextStream s(stderr);
+  return s;
+}
+
+std::optional<CommandArgs> CommandArgs::Parse(const QStringList& args, const QList<CommandOption>& options,
+                                              int positional, QString* error) {
+  auto fail = [error](const QString& why) {
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  auto find = [&options](const QString& name) -> const CommandOption* {
+    for (const CommandOption& o : options)
+      if (o.name == name) return &o;
+    return nullptr;
+  };
+  CommandArgs parsed;
+  for (int i = 0; i < args.size(); ++i) {
+    const QString& arg = args[i];
+    if (!arg.startsWith(QLatin1Char('-')) || arg == QLatin1String("-")) {
+      if (parsed.positional_.size() >= positional) return fail(QStringLiteral("nieoczekiwany argument „%1”").arg(arg));
+      parsed.positional_ << arg;
+      continue;
+    }
+    const int eq = arg.indexOf(QLatin1Char('='));
+    const QString name = eq < 0 ? arg : arg.left(eq);
+    const CommandOption* option = find(name);
+    if (!option) return fail(QStringLiteral("nieznana opcja „%1”").arg(name));
+    if (parsed.values_.contains(name) && !option->repeatable)
+      return fail(QStringLiteral("opcja %1 podana więcej niż raz").arg(name));
+    if (!option->takesValue) {
+      if (eq >= 0) return fail(QStringLiteral("opcja %1 nie przyjmuje wartości").arg(name));
+      parsed.values_[name];  // present, no value
+      continue;
+    }
+    QString value;
+    if (eq >= 0) {
+      value = arg.mid(eq + 1);
+    } else if (i + 1 < args.size() && !find(args[i + 1].section(QLatin1Char('='), 0, 0))) {
+      value = args[++i];
+    }
+    // An empty value is as good as none: "--db ''" must not fall back to the default database.
+    if (value.isEmpty()) return fail(QStringLiteral("opcja %1 wymaga wartości").arg(name));
+    parsed.values_[name] << value;
+  }
+  if (parsed.positional_.size() < positional) return fail(QStringLiteral("brak argumentu"));
+  return parsed;
+}
+
+int UsageError(const QString& why, const QString& usage) {
+  Err() << "ravelta: " << why << Qt::endl << "Użycie: ravelta " << usage << Qt::endl;
+  Err().flush();
+  return kExitUsage;
+}
+
+int ReportingFailures(const std::function<int()>& work) {
+  int status = kExitFailure;
+  try {
+    status = work();
+  } catch (const DbError& e) {
+    Out().flush();
+    Err() << e.message() << Qt::endl;
+  }
+  Out().flush();
+  Err().flush();
+  return status;
+}
+
+void UseDatabaseOption(const CommandArgs& args) {
+  const QString db = args.value(QStringLiteral("--db"));
+  SetDatabasePath(db.isEmpty() ? DefaultDatabasePath() : QDir::current().absoluteFilePath(db));
+}
+
+void ApplyDatabaseOption(QStringList& args) {
+  QString db;
+  for (int i = 0; i < args.size();) {
+    if (args[i] == QLatin1String("--db") && i + 1 < args.size()) {
+      db = args[i + 1];
+      args.remove(i, 2);
+    } else if (args[i].startsWith(QLatin1String("--db="))) {
+      db = args[i].mid(5);
+      args.removeAt(i);
+    } else {
+      ++i;
+    }
+  }
+  SetDatabasePath(db.isEmpty() ? DefaultDatabasePath() : QDir::current().absoluteFilePath(db));
+}
+
+}  // namespace ravelta
