@@ -86,6 +86,12 @@ void KillAtStep(const QString& step) {
   if (step == g_killAt) ::kill(::getpid(), SIGKILL);
 }
 
+QString g_peerPath;
+int g_peerExit = -2;
+void ReadFromAnotherProgramWhileLoading(const QString& step) {
+  if (step == QLatin1String("tekst 7")) g_peerExit = Peer({QStringLiteral("read"), g_peerPath});
+}
+
 }  // namespace
 
 // A file dialog sniffing the folder or a copy of the file opens and closes the database with
@@ -179,6 +185,17 @@ TEST(DatabaseCreation, RefusedWhileAnotherProgramHasTheDatabaseOpen) {
   EXPECT_EQ(QDir(db.dir()).entryList(QDir::Files), QStringList{QStringLiteral("Baza_vesk2.db")});  // no backup, no temporary file
   OpenExistingDatabase();
   EXPECT_EQ(Farms(), QStringLiteral("Nowak"));
+}
+
+// Between the check that nobody uses the old file and the rename, nobody may start to.
+TEST(DatabaseCreation, NoOtherProgramReadsTheOldFileWhileItIsReplaced) {
+  TempDatabase db;
+  g_peerPath = db.path();
+  SetBuildStepHook(&ReadFromAnotherProgramWhileLoading);
+  CreateDatabase();
+  SetBuildStepHook(nullptr);
+  EXPECT_EQ(g_peerExit, kPeerBusy);
+  EXPECT_EQ(Peer({QStringLiteral("read"), db.path()}), 0);  // and the new one is open to all
 }
 
 TEST(DatabaseFiles, WhatIsNotARegularFileIsRefusedAtOnce) {
