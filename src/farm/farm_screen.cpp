@@ -19,6 +19,7 @@
 #include "ui/app_context.h"
 #include "ui/bindings.h"
 #include "ui/pick_lists.h"
+#include "ui/report_preview.h"
 #include "farm/farms.h"
 #include "farm/field_data_screen.h"
 #include "livestock/livestock_screen.h"
@@ -672,7 +673,7 @@ void FarmScreen::print() {
     Report& report = ctx_.planReport();
     report.load(QStringLiteral("Dane_wejsciowe.fr3"));
     report.prepare();
-    report.show(this);
+    ShowReport(report, this, ctx_.dialogs);
   });
 }
 

@@ -17,6 +17,7 @@
 #include "ui/app_context.h"
 #include "ui/bindings.h"
 #include "ui/pick_lists.h"
+#include "ui/report_preview.h"
 #include "reports/report.h"
 #include "store/database.h"
 #include "store/dataset_model.h"
@@ -611,7 +612,6 @@ void LivestockScreen::openTrade(bool purchase) {
 Report& LivestockScreen::report() {
   if (!report_) {
     report_ = std::make_unique<Report>();
-    report_->setDialogService(ctx_.dialogs);
     report_->addDataset(QStringLiteral("frxDBDataset1"), &list_);
     report_->setVariableCallback([this](const QString& name, QString& value) {
       if (name == QLatin1String("s_rok")) value = ctx_.state.s_rok;
@@ -630,7 +630,7 @@ void LivestockScreen::print() {
     Report& r = report();
     r.load(QStringLiteral("Produkcja_nawozow_naturalnych.fr3"));
     r.prepare();
-    r.show(this);
+    ShowReport(r, this, ctx_.dialogs);
   });
 }
 

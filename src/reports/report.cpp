@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLoggingCategory>
+#include <QPair>
 #include <QSet>
 #include <algorithm>
 
@@ -80,7 +81,6 @@ struct Report::Private {
 
   QHash<QString, std::shared_ptr<const ReportDataset>> datasets;  // key: lower-case name
   VariableCallback callback;
-  DialogService* dialogs = nullptr;
   QDate date;       // set by setDate
   QDate printDate;  // what [Date] prints in this run
 
@@ -388,8 +388,6 @@ void Report::addDataset(const QString& name, const Dataset* dataset) {
 
 void Report::removeDataset(const QString& name) { d->datasets.remove(name.toLower()); }
 void Report::setVariableCallback(VariableCallback callback) { d->callback = std::move(callback); }
-void Report::setDialogService(DialogService* dialogs) { d->dialogs = dialogs; }
-DialogService* Report::dialogService() const { return d->dialogs; }
 void Report::setDate(const QDate& date) { d->date = date; }
 
 void Report::prepare() {

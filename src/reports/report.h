@@ -1,11 +1,12 @@
 #pragma once
 // A report object: a template filled from datasets and variables, laid out into pages of
-// plain positioned texts, painted to PDF, to an image or (through the preview) a printer.
+// plain positioned texts, painted to PDF, to an image or (through the preview of the screen
+// toolkit, ui/report_preview.h) a printer. It holds no widgets.
 //
 // Every "Wydruk" runs, on the screen's report object:
-//   report.load("Plan_nawozenia.fr3");   // a missing file leaves the report empty, silently
-//   report.prepare();                      // lays out pages (two passes for TotalPages#)
-//   report.show(this);                     // modal preview: print, PDF, zoom, pages
+//   report.load("Plan_nawozenia.fr3");        // a missing file leaves the report empty, silently
+//   report.prepare();                           // lays out pages (two passes for TotalPages#)
+//   ShowReport(report, this, ctx_.dialogs);     // modal preview: print, PDF, zoom, pages
 // after binding, once: report.addDataset("frxDBDataset1", &fieldList) and
 // report.setVariableCallback([&](const QString& name, QString& value) { ... return known; }).
 #include <QDate>
@@ -20,11 +21,7 @@
 #include "reports/report_dataset.h"
 #include "reports/report_template.h"
 
-class QWidget;
-
 namespace ravelta {
-
-class DialogService;
 
 // One text on a prepared page: its rectangle in millimetres from the page's top left corner,
 // the text as it prints and the style to print it with.
@@ -74,9 +71,6 @@ class Report {
   void addDataset(const QString& name, const Dataset* dataset);
   void removeDataset(const QString& name);
   void setVariableCallback(VariableCallback callback);
-  // Answers file boxes and messages of the preview; without one the preview uses Qt's own.
-  void setDialogService(DialogService* dialogs);
-  DialogService* dialogService() const;
   // The date "[Date]" prints (today unless set).
   void setDate(const QDate& date);
 
@@ -88,11 +82,10 @@ class Report {
   // expressions (they print as written), unknown variables, datasets and columns.
   QStringList problems() const;
 
+  // Writes the pages as PDF; false, with *error (Polish), unless the whole file was written
+  // (a failed write leaves no truncated file: see WriteReportPdf).
   bool exportPdf(const QString& path, QString* error = nullptr) const;
   QImage pageImage(int page, double dpi) const;
-
-  // The modal preview window. Defined in the screens' library (ravelta_ui).
-  void show(QWidget* parent = nullptr);
 
   struct Private;  // implementation (report.cpp)
 

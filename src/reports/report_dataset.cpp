@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <algorithm>
 
 #include "store/dataset.h"
 
@@ -64,6 +65,62 @@ QString DecodeText(const QByteArray& bytes) {
   return QString::fromLatin1(bytes);
 }
 
+// Splits CSV text into records of fields. A field that starts with a quote runs to the
+// matching quote, ";" and line breaks included, and a doubled quote inside it stands for one;
+// anywhere else a quote is an ordinary character. Returns false at a quote never closed,
+// with the line it opened on.
+bool SplitCsv(const QString& text, QVector<QStringList>* records, int* openLine) {
+  QStringList record;
+  QString field;
+  bool quoted = false;      // inside a quoted field
+  bool fieldStart = true;   // nothing of the current field read yet
+  int line = 1, quoteLine = 1;
+  auto endField = [&] {
+    record << field;
+    field.clear();
+    fieldStart = true;
+  };
+  auto endRecord = [&] {
+    endField();
+    records->append(record);
+    record.clear();
+  };
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == QLatin1Char('\n')) ++line;
+    if (quoted) {
+      if (c != QLatin1Char('"')) {
+        field += c;
+      } else if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
+        field += c;
+        ++i;
+      } else {
+        quoted = false;
+      }
+      continue;
+    }
+    if (c == QLatin1Char('"') && fieldStart) {
+      quoted = true;
+      fieldStart = false;
+      quoteLine = line;
+    } else if (c == QLatin1Char(';')) {
+      endField();
+    } else if (c == QLatin1Char('\n')) {
+      if (field.endsWith(QLatin1Char('\r'))) field.chop(1);
+      endRecord();
+    } else {
+      field += c;
+      fieldStart = false;
+    }
+  }
+  if (quoted) {
+    *openLine = quoteLine;
+    return false;
+  }
+  if (!field.isEmpty() || !record.isEmpty()) endRecord();
+  return true;
+}
+
 }  // namespace
 
 std::shared_ptr<TableReportDataset> ReadCsvReportDataset(const QString& path, QString* error) {
@@ -72,21 +129,24 @@ std::shared_ptr<TableReportDataset> ReadCsvReportDataset(const QString& path, QS
     if (error) *error = QStringLiteral("Nie można otworzyć pliku: %1").arg(path);
     return nullptr;
   }
-  const QString text = DecodeText(file.readAll());
-  QStringList lines = text.split(QLatin1Char('\n'));
-  for (QString& line : lines)
-    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-  while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-  if (lines.isEmpty()) {
+  QVector<QStringList> records;
+  int openLine = 0;
+  if (!SplitCsv(DecodeText(file.readAll()), &records, &openLine)) {
+    if (error) *error = QStringLiteral("Cudzysłów otwarty w wierszu %1 nie jest zamknięty: %2").arg(openLine).arg(path);
+    return nullptr;
+  }
+  // Blank lines carry no row (a record of one empty field).
+  const auto blank = [](const QStringList& r) { return r.size() == 1 && r[0].isEmpty(); };
+  records.erase(std::remove_if(records.begin(), records.end(), blank), records.end());
+  if (records.isEmpty()) {
     if (error) *error = QStringLiteral("Plik nie ma wiersza nagłówka: %1").arg(path);
     return nullptr;
   }
-  QStringList header = lines.takeFirst().split(QLatin1Char(';'));
+  QStringList header = records.takeFirst();
   if (header.size() > 1 && header.last().trimmed().isEmpty()) header.removeLast();  // a closing ";"
   for (QString& name : header) name = name.trimmed();
   auto dataset = std::make_shared<TableReportDataset>(header);
-  for (const QString& line : lines)
-    if (!line.isEmpty()) dataset->addRow(line.split(QLatin1Char(';')));
+  for (const QStringList& record : records) dataset->addRow(record);
   return dataset;
 }
 

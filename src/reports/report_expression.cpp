@@ -91,7 +91,19 @@ class Parser {
     return s_.mid(start, pos_ - start);
   }
 
+  // Every nesting passes through operand(), so counting here bounds the recursion.
+  struct Nesting {
+    explicit Nesting(Parser& p) : p_(p) {
+      if (p_.depth_ == kMaxExpressionDepth)
+        p_.fail(QStringLiteral("wyrażenie zagnieżdżone zbyt głęboko (więcej niż %1 poziomów)").arg(kMaxExpressionDepth));
+      ++p_.depth_;
+    }
+    ~Nesting() { --p_.depth_; }
+    Parser& p_;
+  };
+
   ExprPtr operand() {
+    const Nesting nesting(*this);
     skipSpaces();
     if (atEnd()) fail(QStringLiteral("wyrażenie urywa się"));
     const QChar c = peek();
@@ -184,6 +196,7 @@ class Parser {
 
   const QString& s_;
   int pos_ = 0;
+  int depth_ = 0;
 };
 
 // Where the "]" closing the "[" at start is, skipping quoted texts; -1 when there is none.

@@ -24,7 +24,12 @@ struct ExprNode {
 };
 using ExprPtr = std::shared_ptr<const ExprNode>;
 
-// Parses the inside of one "[...]". Returns nullptr and sets *error (Polish) when malformed.
+// How deeply brackets, "<...>", IIF and SUM may nest. Far above any real template; deeper
+// nesting would exhaust the stack of the parser, which is recursive.
+constexpr int kMaxExpressionDepth = 2000;
+
+// Parses the inside of one "[...]". Returns nullptr and sets *error (Polish) when malformed
+// or nested deeper than kMaxExpressionDepth.
 ExprPtr ParseExpression(const QString& source, QString* error);
 
 // A text split into literal parts and expressions. A malformed expression is kept as a

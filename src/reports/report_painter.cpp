@@ -1,6 +1,8 @@
 #include "reports/report_painter.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
@@ -9,6 +11,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 
 #include "reports/report.h"
 
@@ -187,29 +190,73 @@ bool PaintReportPages(QPagedPaintDevice& device, const QVector<ReportPage>& page
   return true;
 }
 
+namespace {
+
+// Writes until every byte is taken or a write fails. A short write is retried, so that a
+// full disk ends in a failed write that carries the system's reason.
+bool WriteAll(QFileDevice& file, const QByteArray& bytes) {
+  for (qint64 done = 0; done < bytes.size();) {
+    const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+    if (n <= 0) return false;
+    done += n;
+  }
+  return true;
+}
+
+// Puts the finished bytes at path. A regular file (or a new one) is written to a temporary
+// file beside it and renamed into place only when every byte is on disk, so a full disk
+// leaves the old file (or none) rather than a truncated one. Anything else (a device, a
+// pipe) cannot be replaced and is written in place, each write checked.
+bool WriteWhole(const QString& path, const QByteArray& bytes, QString* error) {
+  const auto fail = [&](const QString& why) {
+    if (error) *error = QStringLiteral("Nie można zapisać pliku %1: %2").arg(path, why);
+    return false;
+  };
+  const QFileInfo target(path);
+  if (target.isDir()) return fail(QStringLiteral("to jest folder."));
+  if (!target.exists() || target.isFile()) {
+    QSaveFile file(path);
+    // Unbuffered: a failed write reports at once, with the system's reason.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail(file.errorString());
+    if (!WriteAll(file, bytes)) {
+      const QString why = file.errorString();
+      file.cancelWriting();
+      return fail(QStringLiteral("zapis przerwany (%1), plik nie został zapisany.").arg(why));
+    }
+    if (!file.commit()) return fail(QStringLiteral("zapis przerwany (%1), plik nie został zapisany.").arg(file.errorString()));
+    return true;
+  }
+  QFile device(path);
+  if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail(device.errorString());
+  if (!WriteAll(device, bytes) || !device.flush())
+    return fail(QStringLiteral("zapis przerwany (%1), plik nie został zapisany w całości.").arg(device.errorString()));
+  device.close();
+  if (device.error() != QFileDevice::NoError)
+    return fail(QStringLiteral("zapis przerwany (%1), plik nie został zapisany w całości.").arg(device.errorString()));
+  return true;
+}
+
+}  // namespace
+
 bool WriteReportPdf(const QVector<ReportPage>& pages, const QString& path, const QString& title, QString* error) {
+  // The whole document is made in memory first: QPdfWriter does not report failed writes,
+  // and nothing at path is touched until it is complete.
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
   {
-    // QPdfWriter does not say when it cannot write; find out first.
-    QFile probe(path);
-    if (!probe.open(QIODevice::WriteOnly)) {
-      if (error) *error = QStringLiteral("Nie można zapisać pliku %1: %2").arg(path, probe.errorString());
+    QPdfWriter writer(&buffer);
+    writer.setResolution(1200);
+    writer.setCreator(QStringLiteral("RAVELTA"));
+    writer.setTitle(title);
+    if (pages.isEmpty()) {
+      writer.setPageLayout(PageLayoutFor(QSizeF(210, 297)));
+      QPainter blank(&writer);
+    } else if (!PaintReportPages(writer, pages, 0, int(pages.size()) - 1, error)) {
+      if (error) *error = QStringLiteral("Nie można zapisać pliku %1: %2").arg(path, *error);
       return false;
     }
   }
-  QPdfWriter writer(path);
-  writer.setResolution(1200);
-  writer.setCreator(QStringLiteral("RAVELTA"));
-  writer.setTitle(title);
-  if (pages.isEmpty()) {
-    writer.setPageLayout(PageLayoutFor(QSizeF(210, 297)));
-    QPainter blank(&writer);
-    return true;
-  }
-  if (!PaintReportPages(writer, pages, 0, int(pages.size()) - 1, error)) {
-    if (error) *error = QStringLiteral("Nie można zapisać pliku %1.").arg(path);
-    return false;
-  }
-  return true;
+  return WriteWhole(path, buffer.data(), error);
 }
 
 QImage RenderReportPage(const ReportPage& page, double dpi) {

@@ -21,7 +21,10 @@ void PaintReportPage(QPainter& painter, const ReportPage& page, double dpi);
 bool PaintReportPages(QPagedPaintDevice& device, const QVector<ReportPage>& pages, int from, int to,
                       QString* error = nullptr);
 
-// Writes the pages as a PDF file (an empty report gives one blank A4 page).
+// Writes the pages as a PDF file (an empty report gives one blank A4 page). Succeeds only
+// when the whole file is written: a regular file is replaced at once when complete, and a
+// failed write (a full disk) leaves the file that was there, or none; a device or a pipe is
+// written in place. Returns false and sets *error (Polish) otherwise.
 bool WriteReportPdf(const QVector<ReportPage>& pages, const QString& path, const QString& title,
                     QString* error = nullptr);
 

@@ -1,6 +1,7 @@
 #include "reports/report_template.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <optional>
 
@@ -23,7 +24,8 @@ const QStringList kStyleAttributes = {QStringLiteral("font"),  QStringLiteral("s
 
 class Reader {
  public:
-  explicit Reader(const QByteArray& xml) : xml_(xml) {}
+  // The text is decoded already, so the reader ignores the declaration's encoding.
+  explicit Reader(const QString& xml) : xml_(xml) {}
 
   bool read(ReportTemplate* out, QString* error) {
     try {
@@ -253,19 +255,62 @@ class Reader {
 // Expressions are written as in the rest of the program, "[IIF(<ds."col"> <> 'x', ...)]",
 // whose angle brackets XML does not allow in text. Both forms ("<name."col">" and "<>")
 // can never be markup, so they are escaped before the XML is read; line numbers stay.
-QByteArray EscapeExpressionBrackets(const QByteArray& xml) {
+QString EscapeExpressionBrackets(QString text) {
   static const QRegularExpression column(QStringLiteral("<([\\w]+\\s*\\.\\s*\"[^\"<>]*\")\\s*>"),
                                          QRegularExpression::UseUnicodePropertiesOption);
-  QString text = QString::fromUtf8(xml);
   text.replace(column, QStringLiteral("&lt;\\1&gt;"));
   text.replace(QStringLiteral("<>"), QStringLiteral("&lt;&gt;"));
-  return text.toUtf8();
+  return text;
+}
+
+// The encoding an XML declaration names ("<?xml version="1.0" encoding="ISO-8859-2"?>").
+QByteArray DeclaredEncoding(const QByteArray& xml) {
+  static const QRegularExpression declaration(
+      QStringLiteral("^\\s*<\\?xml\\s[^>]*?\\bencoding\\s*=\\s*[\"']([^\"']*)[\"']"));
+  const auto match = declaration.match(QString::fromLatin1(xml.left(256)));
+  return match.hasMatch() ? match.captured(1).trimmed().toLatin1() : QByteArray();
+}
+
+// The template's text: a byte-order mark decides, then the encoding the declaration names,
+// else UTF-8 as XML has it. Bytes that are not text in that encoding are an error rather
+// than question marks in the printout.
+QString DecodeTemplate(const QByteArray& xml) {
+  QByteArray encoding;
+  std::optional<QStringConverter::Encoding> bom = QStringConverter::encodingForData(xml);
+  QStringDecoder decoder;
+  if (bom) {
+    decoder = QStringDecoder(*bom);
+  } else {
+    encoding = DeclaredEncoding(xml);
+    if (encoding.isEmpty()) encoding = "UTF-8";
+    decoder = QStringDecoder(encoding.constData());
+    if (!decoder.isValid())
+      throw QStringLiteral("Błąd szablonu w wierszu 1: nieznane kodowanie „%1”").arg(QString::fromLatin1(encoding));
+  }
+  QString text = decoder(xml);
+  if (decoder.hasError()) {
+    const qsizetype bad = text.indexOf(QChar::ReplacementCharacter);
+    const qsizetype line = bad < 0 ? 1 : text.left(bad).count(QLatin1Char('\n')) + 1;
+    throw QStringLiteral("Błąd szablonu w wierszu %1: plik nie jest zapisany w kodowaniu %2 (inne kodowanie "
+                         "trzeba podać w deklaracji <?xml … encoding=\"…\"?>)")
+        .arg(line)
+        .arg(bom ? QString::fromLatin1(QStringConverter::nameForEncoding(*bom)) : QString::fromLatin1(encoding));
+  }
+  if (text.startsWith(QChar::ByteOrderMark)) text.remove(0, 1);
+  return text;
 }
 
 }  // namespace
 
 bool ReadReportTemplate(const QByteArray& xml, ReportTemplate* out, QString* error) {
-  return Reader(EscapeExpressionBrackets(xml)).read(out, error);
+  QString text;
+  try {
+    text = DecodeTemplate(xml);
+  } catch (const QString& message) {
+    if (error) *error = message;
+    return false;
+  }
+  return Reader(EscapeExpressionBrackets(text)).read(out, error);
 }
 
 }  // namespace ravelta

@@ -16,7 +16,6 @@ AppContext::~AppContext() {
 Report& AppContext::planReport() {
   if (!planReport_) {
     planReport_ = std::make_unique<Report>();
-    planReport_->setDialogService(dialogs);
     planReport_->addDataset(QStringLiteral("frxDBDataset1"), &fields);
     planReport_->addDataset(QStringLiteral("gospodarstwa"), &farms);
     planReport_->addDataset(QStringLiteral("pola"), &fields);

@@ -1,6 +1,7 @@
 #include "ui/report_preview.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -29,9 +31,29 @@ namespace {
 constexpr double kZoomSteps[] = {0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0, 4.0};
 constexpr double kFitWidth = -1, kFitPage = -2;
 
+// The folder is kept for the run only: a PDF goes where the user last put one.
+QString& LastPdfFolder() {
+  static QString folder;
+  return folder;
+}
+
 }  // namespace
 
-ReportPreview::ReportPreview(const Report& report, QWidget* parent) : QDialog(parent), report_(report) {
+void ShowReport(const Report& report, QWidget* parent, DialogService* dialogs) {
+  ReportPreview preview(report, dialogs, parent);
+  preview.exec();
+}
+
+QString ReportPreview::pdfFolder() {
+  if (!LastPdfFolder().isEmpty()) return LastPdfFolder();
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+void ReportPreview::setPdfFolder(const QString& folder) { LastPdfFolder() = folder; }
+
+ReportPreview::ReportPreview(const Report& report, DialogService* dialogs, QWidget* parent)
+    : QDialog(parent), report_(report), dialogs_(dialogs) {
   setObjectName(QStringLiteral("ReportPreview"));
   setWindowTitle(report.title().isEmpty() ? QStringLiteral("Podgląd wydruku")
                                           : QStringLiteral("Podgląd wydruku - ") + report.title());
@@ -228,38 +250,49 @@ void ReportPreview::print() {
     from = to = page_;
   }
   QString error;
-  if (!PaintReportPages(printer, report_.pages(), from, to, &error)) {
-    if (DialogService* dialogs = report_.dialogService()) dialogs->message(error);
-    else QMessageBox::warning(this, windowTitle(), error);
-  }
+  if (!PaintReportPages(printer, report_.pages(), from, to, &error)) tell(error);
+}
+
+void ReportPreview::tell(const QString& text) {
+  if (dialogs_) dialogs_->message(text);
+  else QMessageBox::information(this, windowTitle(), text);
 }
 
 bool ReportPreview::savePdf() {
   if (pageCount() == 0) return false;
   const QString base = QFileInfo(report_.templatePath()).completeBaseName();
-  const QString suggested = (base.isEmpty() ? QStringLiteral("raport") : base) + QStringLiteral(".pdf");
+  const QString suggested =
+      QDir(pdfFolder()).filePath((base.isEmpty() ? QStringLiteral("raport") : base) + QStringLiteral(".pdf"));
   const QString caption = QStringLiteral("Zapisz jako PDF"), filter = QStringLiteral("Pliki PDF (*.pdf)");
-  DialogService* dialogs = report_.dialogService();
-  QString path = dialogs ? dialogs->saveFile(caption, filter, suggested)
-                         : QFileDialog::getSaveFileName(this, caption, suggested, filter);
+  QString path = dialogs_ ? dialogs_->saveFile(caption, filter, suggested)
+                          : QFileDialog::getSaveFileName(this, caption, suggested, filter);
   if (path.isEmpty()) return false;
-  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+  path = QFileInfo(path).absoluteFilePath();
+  if (const QString folder = QFileInfo(path).absolutePath(); QFileInfo(folder).isDir()) setPdfFolder(folder);
+  if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+    path += QStringLiteral(".pdf");
+    // The file box asked about the name as typed, not about this one.
+    if (QFileInfo::exists(path)) {
+      const QString question = QStringLiteral("Plik „%1” już istnieje. Zastąpić go?").arg(QDir::toNativeSeparators(path));
+      QString answer;
+      const bool replace = dialogs_ ? dialogs_->input(caption, question, answer)
+                                    : QMessageBox::question(this, caption, question) == QMessageBox::Yes;
+      if (!replace) return false;
+    }
+  }
   QString error;
-  if (report_.exportPdf(path, &error)) return true;
-  if (dialogs) dialogs->message(error);
-  else QMessageBox::warning(this, windowTitle(), error);
-  return false;
+  if (!report_.exportPdf(path, &error)) {
+    tell(error);
+    return false;
+  }
+  tell(QStringLiteral("Zapisano plik „%1”.").arg(QDir::toNativeSeparators(path)));
+  return true;
 }
 
 void ReportPreview::toggleFullScreen() {
   if (isFullScreen()) showNormal();
   else showFullScreen();
   fullScreenButton_->setChecked(isFullScreen());
-}
-
-void Report::show(QWidget* parent) {
-  ReportPreview preview(*this, parent);
-  preview.exec();
 }
 
 }  // namespace ravelta

@@ -1,6 +1,9 @@
 #pragma once
-// The modal preview of a prepared report (Report::show): pages one at a time, zoom, page
-// navigation, print through the printer dialog, save as PDF, full screen and close.
+// The modal preview of a prepared report: pages one at a time, zoom, page navigation, print
+// through the printer dialog, save as PDF, full screen and close.
+//
+// Every "Wydruk" ends with, after report.load(...) and report.prepare():
+//   ShowReport(report, this, ctx_.dialogs);
 #include <QDialog>
 #include <QImage>
 #include <functional>
@@ -13,12 +16,22 @@ class QToolButton;
 
 namespace ravelta {
 
+class DialogService;
 class Report;
+
+// Opens the preview of a prepared report modally. File boxes and messages go through
+// dialogs; without one the preview uses Qt's own.
+void ShowReport(const Report& report, QWidget* parent, DialogService* dialogs);
 
 class ReportPreview : public QDialog {
   Q_OBJECT
  public:
-  explicit ReportPreview(const Report& report, QWidget* parent = nullptr);
+  explicit ReportPreview(const Report& report, DialogService* dialogs = nullptr, QWidget* parent = nullptr);
+
+  // Where the next save-PDF box starts: the folder of the last PDF saved in this run, at
+  // first the user's documents folder. Setting "" starts over from the documents folder.
+  static QString pdfFolder();
+  static void setPdfFolder(const QString& folder);
 
   int currentPage() const { return page_; }  // 0-based
   double zoom() const { return zoom_; }      // 1.0 = 100 %
@@ -52,7 +65,10 @@ class ReportPreview : public QDialog {
   QToolButton* addButton(const QString& text, const QString& tip, const QKeySequence& key,
                          const std::function<void()>& action);
 
+  void tell(const QString& text);
+
   const Report& report_;
+  DialogService* dialogs_;
   int page_ = 0;
   double zoom_ = 1.0;
   Fit fit_ = Fit::Width;

@@ -1,4 +1,5 @@
-// What reports read: program datasets and CSV files in the export layout.
+// What reports read: program datasets, CSV files in the export layout, and templates in the
+// encoding they declare.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -101,12 +102,75 @@ TEST_F(CsvFile, ReadsTheWindowsCodePageAndByteOrderMarks) {
   EXPECT_EQ(ds->value(0, "gatunek"), "Łąka ślężańska");
 }
 
+TEST_F(CsvFile, QuotedFieldsHoldSemicolonsQuotesAndLineBreaks) {
+  const struct {
+    const char* line;  // one data line under the header "a;b;c"
+    QStringList values;
+  } cases[] = {
+      {"\"Kowalski; Jan\";2,5;x", {"Kowalski; Jan", "2,5", "x"}},
+      {"\"Gospodarstwo \"\"Pod Lasem\"\"\";;", {"Gospodarstwo \"Pod Lasem\"", "", ""}},
+      {"\"\";\"\"\"\";\";\"", {"", "\"", ";"}},
+      {"\"dwa\nwiersze\";1;2", {"dwa\nwiersze", "1", "2"}},
+      {"\"z CRLF\"\r", {"z CRLF", "", ""}},
+      {"cal 5\";\"a\"b;c", {"cal 5\"", "ab", "c"}},  // a quote inside an unquoted field is text
+  };
+  for (const auto& c : cases) {
+    QString error;
+    auto ds = ReadCsvReportDataset(write(QByteArray("a;b;c\n") + c.line + "\n"), &error);
+    ASSERT_TRUE(ds) << c.line << ": " << error.toStdString();
+    ASSERT_EQ(ds->rowCount(), 1) << c.line;
+    EXPECT_EQ((QStringList{ds->value(0, "a"), ds->value(0, "b"), ds->value(0, "c")}), c.values) << c.line;
+  }
+  QString error;
+  EXPECT_FALSE(ReadCsvReportDataset(write("a;b\n1;2\n3;\"bez końca\n4;5\n"), &error));
+  EXPECT_TRUE(error.startsWith("Cudzysłów otwarty w wierszu 3 nie jest zamknięty")) << error.toStdString();
+}
+
 TEST_F(CsvFile, MissingOrEmptyFileIsAnError) {
   QString error;
   EXPECT_FALSE(ReadCsvReportDataset(dir.filePath("nie_ma.csv"), &error));
   EXPECT_TRUE(error.startsWith("Nie można otworzyć pliku")) << error.toStdString();
   EXPECT_FALSE(ReadCsvReportDataset(write(""), &error));
   EXPECT_TRUE(error.startsWith("Plik nie ma wiersza nagłówka")) << error.toStdString();
+}
+
+// A template is read in the encoding its XML declaration names (UTF-8 when it names none);
+// a byte-order mark wins over the declaration.
+TEST(TemplateEncoding, DeclaredEncodingIsRead) {
+  const QString body = QStringLiteral(
+      R"(<report name="Łąki"><title height="5"><text width="90" height="5">Zażółć gęślą jaźń</text></title></report>)");
+  const auto declared = [&](const char* encoding) {
+    return QStringLiteral(R"(<?xml version="1.0" encoding="%1"?>)").arg(encoding) + "\n" + body;
+  };
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"ISO-8859-2", QStringEncoder("ISO-8859-2")(declared("ISO-8859-2"))},
+      {"windows-1250", QStringEncoder("windows-1250")(declared("windows-1250"))},
+      {"single quotes", QStringEncoder("ISO-8859-2")(QString(declared("ISO-8859-2")).replace('"', '\''))},
+      {"UTF-8", declared("UTF-8").toUtf8()},
+      {"no declaration", body.toUtf8()},
+      {"UTF-8 mark", "\xEF\xBB\xBF" + declared("ISO-8859-2").toUtf8()},
+      {"UTF-16 mark", QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom)(declared("UTF-16"))},
+  };
+  for (const auto& c : cases) {
+    Report report;
+    ASSERT_TRUE(report.loadXml(c.bytes, "Plik.fr3")) << c.name << ": " << report.problems().join("\n").toStdString();
+    report.prepare();
+    EXPECT_EQ(report.title(), "Łąki") << c.name;
+    EXPECT_EQ(report.pages()[0].texts(), QStringList{"Zażółć gęślą jaźń"}) << c.name;
+  }
+
+  // An encoding no one knows, and bytes that are not UTF-8 in a file that declares nothing,
+  // are template errors rather than garbled text.
+  Report report;
+  EXPECT_FALSE(report.loadXml(declared("KOI-MOJE").toUtf8(), "Plik.fr3"));
+  EXPECT_EQ(report.problems(), QStringList{"Plik.fr3: Błąd szablonu w wierszu 1: nieznane kodowanie „KOI-MOJE”"});
+  EXPECT_FALSE(report.loadXml("<report>\n" + QStringEncoder("ISO-8859-2")(body), "Plik.fr3"));
+  ASSERT_EQ(report.problems().size(), 1);
+  EXPECT_TRUE(report.problems()[0].startsWith("Plik.fr3: Błąd szablonu w wierszu 2: plik nie jest zapisany w kodowaniu UTF-8"))
+      << report.problems()[0].toStdString();
 }
 
 }  // namespace

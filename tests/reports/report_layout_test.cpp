@@ -168,6 +168,42 @@ TEST_F(ListReport, PrepareAgainReplacesPages) {
   EXPECT_TRUE(Contains(report.pages()[0], "Strona: 1 / 1"));
 }
 
+// A SUM in a data band or a footer prints the whole band's total on every row and page (it
+// is computed once a run), follows the data into the next run, and a SUM of the page number
+// still differs from page to page.
+TEST(Report, SumOutsideTheSummaryIsTheTotalOfEveryRow) {
+  Report report;
+  ASSERT_TRUE(report.loadXml(R"(<report>
+    <data name="Pozycje" dataset="d" height="100">
+      <text width="20" height="5">[d."a"]</text>
+      <text left="20" width="20" height="5">[SUM(<d."a">, Pozycje)]</text>
+    </data>
+    <footer height="5">
+      <text width="20" height="5">[SUM(<d."a">, Pozycje)]</text>
+      <text left="20" width="20" height="5">[SUM(Page#, Pozycje)]</text>
+      <text left="40" width="20" height="5">[SUM(<d."a">, Brak)]</text>
+    </footer></report>)",
+                             "Udzialy.fr3"));
+  auto rows = [](QStringList values) {
+    auto ds = std::make_shared<TableReportDataset>(QStringList{"a"});
+    for (const QString& v : values) ds->addRow({v});
+    return ds;
+  };
+  report.addDataset("d", rows({"1", "2,5", "tekst", "4"}));  // a text counts as 0
+  report.prepare();
+  ASSERT_EQ(report.pageCount(), 2);  // two 100 mm rows a page
+  EXPECT_EQ(TextsAt(report.pages()[0], 10), (QStringList{"1", "7,5"}));
+  EXPECT_EQ(TextsAt(report.pages()[1], 110), (QStringList{"4", "7,5"}));
+  EXPECT_EQ(TextsAt(report.pages()[0], 282).mid(0, 2), (QStringList{"7,5", "4"}));  // 4 rows x page 1
+  EXPECT_EQ(TextsAt(report.pages()[1], 282).mid(0, 2), (QStringList{"7,5", "8"}));  // 4 rows x page 2
+  ASSERT_EQ(report.problems().size(), 1);
+  EXPECT_TRUE(report.problems()[0].contains("nieznane pasmo danych „Brak”"));
+
+  report.addDataset("d", rows({"10"}));
+  report.prepare();
+  EXPECT_EQ(TextsAt(report.pages()[0], 10), (QStringList{"10", "10"}));
+}
+
 TEST(Report, MissingTemplateGivesAnEmptyReportWithoutAProblem) {
   Report report;
   ASSERT_TRUE(report.loadXml(kListTemplate));
@@ -279,6 +315,50 @@ TEST(Expression, TextSplitsAtBracketsOutsideQuotes) {
   EXPECT_FALSE(parts[5].expr);
   EXPECT_EQ(parts[5].literal, "[bez końca");
   EXPECT_FALSE(parts[5].error.isEmpty());
+}
+
+// Nesting is limited well above real templates: deeper sources are refused with a message
+// instead of exhausting the stack.
+TEST(Expression, NestingDepthIsLimited) {
+  const auto parens = [](int n) { return QString(n, '(') + "1" + QString(n, ')'); };
+  const auto angles = [](int n) { return QString(n, '<') + "d.\"a\"" + QString(n, '>'); };
+  const auto iifs = [](int n) { return QString("IIF(1 = 1, ").repeated(n) + "'x'" + QString(", 'y')").repeated(n); };
+  const auto sums = [](int n) { return QString("SUM(").repeated(n) + "1" + QString(", D)").repeated(n); };
+  const struct {
+    QString source;
+    const char* value;  // nullptr: refused
+  } cases[] = {
+      {parens(1000), "1"},       {angles(1000), "2,50"},  {iifs(1000), "x"}, {sums(1000), "1,5"},
+      {parens(20000), nullptr},  {angles(20000), nullptr}, {iifs(20000), nullptr}, {sums(12000), nullptr},
+  };
+  const FixedScope scope;
+  for (const auto& c : cases) {
+    QString error, value;
+    const ExprPtr e = ParseExpression(c.source, &error);
+    if (!c.value) {
+      EXPECT_FALSE(e) << c.source.left(20).toStdString();
+      EXPECT_EQ(error, "wyrażenie zagnieżdżone zbyt głęboko (więcej niż 2000 poziomów)") << error.toStdString();
+      continue;
+    }
+    ASSERT_TRUE(e) << c.source.left(20).toStdString() << ": " << error.toStdString();
+    EXPECT_TRUE(Evaluate(*e, scope, &value, &error)) << error.toStdString();
+    EXPECT_EQ(value, c.value) << c.source.left(20).toStdString();
+  }
+
+  // In a template: printed as written, reported once, and the message does not quote the
+  // whole source.
+  Report report;
+  const QString deep = parens(20000);
+  ASSERT_TRUE(report.loadXml(QStringLiteral(R"(<report><title height="5"><text width="50" height="5">[%1]</text></title></report>)")
+                                 .arg(deep)
+                                 .toUtf8(),
+                             "Gleboki.fr3"));
+  report.prepare();
+  EXPECT_EQ(report.pages()[0].texts(), QStringList{"[" + deep + "]"});
+  ASSERT_EQ(report.problems().size(), 1);
+  EXPECT_TRUE(report.problems()[0].startsWith("Gleboki.fr3, wiersz 1: błędne wyrażenie [((((")) << report.problems()[0].left(200).toStdString();
+  EXPECT_TRUE(report.problems()[0].endsWith("…: wyrażenie zagnieżdżone zbyt głęboko (więcej niż 2000 poziomów)"));
+  EXPECT_LT(report.problems()[0].size(), 200);
 }
 
 }  // namespace

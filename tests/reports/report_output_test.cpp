@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest/QTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "ui/dialog_service.h"
 #include "common/test_db.h"
@@ -92,6 +95,100 @@ TEST_F(Output, PdfCarriesThePolishTextOfEveryPage) {
 
   EXPECT_FALSE(report.exportPdf(dir.filePath("nie/ma/takiego/katalogu.pdf"), &error));
   EXPECT_TRUE(error.startsWith("Nie można zapisać pliku")) << error.toStdString();
+}
+
+// A report of 40 pages, as large as a farm's plan gets.
+void PrepareLongReport(Report& report) {
+  ASSERT_TRUE(report.loadXml(kPolishTemplate, "Produkcja.fr3"));
+  auto ds = std::make_shared<TableReportDataset>(QStringList{"rodzaj_zwierzat", "dawka"});
+  for (int i = 1; i <= 40 * 45; ++i) ds->addRow({QStringLiteral("Źrebięta łąkowe %1").arg(i), "1,5"});
+  report.addDataset("frxDBDataset1", ds);
+  report.prepare();
+  ASSERT_GE(report.pageCount(), 40);
+}
+
+bool IsPdf(const QByteArray& bytes) { return bytes.startsWith("%PDF-") && bytes.trimmed().endsWith("%%EOF"); }
+
+QByteArray Read(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A file that cannot be written whole is a failure: "render" ends with status 1 and leaves no
+// truncated file. A regular file is replaced only by a complete one; a device or a pipe is
+// written in place and stays what it is.
+TEST_F(Output, PdfIsWrittenWholeOrNotAtAll) {
+  Report report;
+  PrepareLongReport(report);
+  QString error;
+
+  // A device that is always full.
+  EXPECT_FALSE(report.exportPdf("/dev/full", &error));
+  EXPECT_TRUE(error.startsWith("Nie można zapisać pliku /dev/full: zapis przerwany")) << error.toStdString();
+  EXPECT_TRUE(error.endsWith("plik nie został zapisany w całości.")) << error.toStdString();
+  EXPECT_FALSE(QFileInfo("/dev/full").isFile());
+  const QString tmpl = file("Produkcja.fr3", kPolishTemplate);
+  EXPECT_EQ(RunRenderCommand({tmpl, "--pdf", "/dev/full"}), 1);
+
+  // A pipe: written in place, still a pipe afterwards.
+  const QString fifo = dir.filePath("potok");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  QProcess reader;
+  reader.setStandardOutputFile(dir.filePath("z_potoku.pdf"));
+  reader.start("cat", {fifo});
+  ASSERT_TRUE(reader.waitForStarted());
+  EXPECT_TRUE(report.exportPdf(fifo, &error)) << error.toStdString();
+  ASSERT_TRUE(reader.waitForFinished(30000));
+  EXPECT_TRUE(IsPdf(Read(dir.filePath("z_potoku.pdf"))));
+  EXPECT_FALSE(QFileInfo(fifo).isFile());
+  EXPECT_TRUE(QFileInfo(fifo).exists());
+
+  // A regular file: replaced whole, nothing left beside it.
+  QDir().mkpath(dir.filePath("wyniki"));
+  const QString pdf = file("wyniki/plan.pdf", "stara treść");
+  EXPECT_TRUE(report.exportPdf(pdf, &error)) << error.toStdString();
+  EXPECT_TRUE(IsPdf(Read(pdf)));
+  EXPECT_EQ(QDir(dir.filePath("wyniki")).entryList(QDir::Files | QDir::Hidden), QStringList{"plan.pdf"});
+
+  // A folder is not a file.
+  EXPECT_FALSE(report.exportPdf(dir.filePath("wyniki"), &error));
+  EXPECT_TRUE(error.startsWith("Nie można zapisać pliku")) << error.toStdString();
+}
+
+// A disk that fills up during the write: a small file system mounted for this test only,
+// which needs root (skipped otherwise).
+TEST_F(Output, FullDiskLeavesTheOldFileOrNone) {
+  constexpr int kDiskBytes = 16 * 1024;
+  Report report;
+  PrepareLongReport(report);
+  ASSERT_TRUE(report.exportPdf(dir.filePath("wzor.pdf")));
+  ASSERT_GT(QFileInfo(dir.filePath("wzor.pdf")).size(), kDiskBytes);  // the PDF cannot fit
+
+  const QString disk = dir.filePath("dysk");
+  QDir().mkpath(disk);
+  if (geteuid() != 0 ||
+      QProcess::execute("mount", {"-t", "tmpfs", "-o", QStringLiteral("size=%1").arg(kDiskBytes), "tmpfs", disk}) != 0)
+    GTEST_SKIP() << "mounting a small tmpfs needs root";
+  struct Unmount {
+    QString path;
+    ~Unmount() { QProcess::execute("umount", {path}); }
+  } unmount{disk};
+
+  const QString old = disk + "/stary.pdf";
+  {
+    QFile f(old);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("poprzedni wydruk");
+  }
+  QString error;
+  EXPECT_FALSE(report.exportPdf(old, &error));
+  EXPECT_TRUE(error.contains("plik nie został zapisany")) << error.toStdString();
+  EXPECT_EQ(Read(old), "poprzedni wydruk");
+  EXPECT_FALSE(report.exportPdf(disk + "/nowy.pdf", &error));
+  const QString tmpl = file("Produkcja.fr3", kPolishTemplate);
+  const QString csv = file("lista.csv", QByteArray("rodzaj_zwierzat;dawka\n") + QByteArray("Krowy mleczne;12,5\n").repeated(40 * 45));
+  EXPECT_EQ(RunRenderCommand({tmpl, "--pdf", disk + "/nowy.pdf", "--csv", "frxDBDataset1=" + csv}), 1);
+  EXPECT_EQ(QDir(disk).entryList(QDir::Files | QDir::Hidden), QStringList{"stary.pdf"});
 }
 
 TEST_F(Output, CalibriIsServedByCarlito) {
@@ -181,11 +278,10 @@ TEST_F(Output, PreviewPagesZoomsAndSavesPdf) {
   report.addDataset("frxDBDataset1", ds);
   ScriptedDialogService dialogs;
   dialogs.files << dir.filePath("podglad");  // saved with ".pdf" added
-  report.setDialogService(&dialogs);
   report.prepare();
   ASSERT_EQ(report.pageCount(), 3);
 
-  ReportPreview preview(report);
+  ReportPreview preview(report, &dialogs);
   preview.show();
   EXPECT_EQ(preview.pageText(), "Strona 1 z 3");
   auto button = [&](const char* name) {
@@ -213,10 +309,64 @@ TEST_F(Output, PreviewPagesZoomsAndSavesPdf) {
 
   QTest::mouseClick(button("Zapisz raport jako plik PDF"), Qt::LeftButton);
   EXPECT_TRUE(PdfText(dir.filePath("podglad.pdf")).contains("Strona: 3 / 3"));
-  EXPECT_TRUE(dialogs.messages.isEmpty());
+  EXPECT_EQ(dialogs.messages, QStringList{"Zapisano plik „" + dir.filePath("podglad.pdf") + "”."});
 
   QTest::mouseClick(button("Zamknij podgląd"), Qt::LeftButton);
   EXPECT_FALSE(preview.isVisible());
+}
+
+// A file box that says where it was asked to start.
+class RecordingDialogs : public ScriptedDialogService {
+ public:
+  QString saveFile(const QString& caption, const QString& filter, const QString& suggested) override {
+    suggestions << suggested;
+    return ScriptedDialogService::saveFile(caption, filter, suggested);
+  }
+  QStringList suggestions;
+};
+
+// The save-PDF box starts in the documents folder, then where the last PDF went; ".pdf" is
+// added when the name lacks it; the user is told where the file went, or why it did not.
+TEST_F(Output, PreviewSavesPdfWhereTheUserLastSavedOne) {
+  const QByteArray savedHome = qgetenv("HOME"), savedConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", dir.filePath("dom").toUtf8());
+  qunsetenv("XDG_CONFIG_HOME");
+  QDir().mkpath(dir.filePath("dom/Documents"));
+  QDir().mkpath(dir.filePath("wydruki"));
+  ReportPreview::setPdfFolder(QString());
+
+  Report report;
+  ASSERT_TRUE(report.load(file("Produkcja.fr3", kPolishTemplate)));
+  report.prepare();
+  RecordingDialogs dialogs;
+  ReportPreview preview(report, &dialogs);
+  const QString existing = file("wydruki/plan.2025.pdf", "poprzedni");
+  dialogs.files << dir.filePath("wydruki/plan.2025")   // -> plan.2025.pdf, which exists
+                << dir.filePath("wydruki/plan.2025")   // asked again, now replaced
+                << dir.filePath("wydruki/Plan.PDF")    // kept as it is
+                << dir.filePath("nie/ma/folderu.pdf");
+  dialogs.answers << ScriptedDialogService::Answer{false, {}} << ScriptedDialogService::Answer{true, {}};
+
+  EXPECT_FALSE(preview.savePdf());
+  EXPECT_EQ(Read(existing), "poprzedni");
+  EXPECT_EQ(dialogs.inputs.value(0),
+            "Zapisz jako PDF | Plik „" + QDir::toNativeSeparators(existing) + "” już istnieje. Zastąpić go? | ");
+  EXPECT_TRUE(preview.savePdf());
+  EXPECT_TRUE(IsPdf(Read(existing)));
+  EXPECT_TRUE(preview.savePdf());
+  EXPECT_TRUE(IsPdf(Read(dir.filePath("wydruki/Plan.PDF"))));
+  EXPECT_FALSE(preview.savePdf());
+  EXPECT_EQ(dialogs.suggestions, (QStringList{dir.filePath("dom/Documents/Produkcja.pdf"), dir.filePath("wydruki/Produkcja.pdf"),
+                                              dir.filePath("wydruki/Produkcja.pdf"), dir.filePath("wydruki/Produkcja.pdf")}));
+  ASSERT_EQ(dialogs.messages.size(), 3);
+  EXPECT_EQ(dialogs.messages[0], "Zapisano plik „" + existing + "”.");
+  EXPECT_EQ(dialogs.messages[1], "Zapisano plik „" + dir.filePath("wydruki/Plan.PDF") + "”.");
+  EXPECT_TRUE(dialogs.messages[2].startsWith("Nie można zapisać pliku " + dir.filePath("nie/ma/folderu.pdf")))
+      << dialogs.messages[2].toStdString();
+
+  qputenv("HOME", savedHome);
+  if (!savedConfig.isNull()) qputenv("XDG_CONFIG_HOME", savedConfig);
+  ReportPreview::setPdfFolder(QString());
 }
 
 TEST_F(Output, PreviewOfAnEmptyReportShowsNothing) {
