@@ -38,8 +38,11 @@ const QSet<QString>& ComputedColumns(const QString& table) {
   return none;
 }
 
+bool IsNumericCell(const QVariant& value);
+
+// The value as the farmer would read it: numbers with the decimal comma, texts as they are.
 QString Shown(const QVariant& value) {
-  const QString text = value.toString().trimmed();
+  const QString text = IsNumericCell(value) ? RealToText(value.toDouble()) : value.toString().trimmed();
   return QStringLiteral("„%1”").arg(text.size() > 40 ? text.left(40) + QStringLiteral("…") : text);
 }
 

@@ -49,7 +49,8 @@ std::optional<CommandArgs> CommandArgs::Parse(const QStringList& args, const QLi
     QString value;
     if (eq >= 0) {
       value = arg.mid(eq + 1);
-    } else if (i + 1 < args.size() && !find(args[i + 1].section(QLatin1Char('='), 0, 0))) {
+    } else if (i + 1 < args.size() && !args[i + 1].startsWith(QLatin1String("--"))) {
+      // "--db --bogus" is a forgotten value, not a file named "--bogus" ("--db=--x" still is).
       value = args[++i];
     }
     // An empty value is as good as none: "--db ''" must not fall back to the default database.

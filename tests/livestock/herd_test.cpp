@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QSqlQuery>
+#include <limits>
 
 #include "common/test_db.h"
 #include "livestock/herd_command.h"
@@ -439,4 +440,77 @@ TEST(HerdCommand, RefusesUnknownFarmsAndBadYearsWithoutWriting) {
   std::tie(status, err) = run({QStringLiteral("--farm"), kRolnik});
   EXPECT_EQ(status, 2);
   EXPECT_EQ(RowCount(QStringLiteral("vesk_nawozy_obrot")), 0);
+}
+
+// Old, imported or hand-edited files: a position whose number cannot be computed with is left
+// as it was, named with its column and reason, counts in no total, and the command exits 1.
+TEST(HerdCommand, HostileCellsLeaveTheirPositionUncomputedAndSayWhy) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const QString kBull = QStringLiteral("Bydło / Buhaje");
+  struct Case {
+    const char* name;
+    const char* column;  // of the second position, or "wsp_djp" of its kind in vesk_djp
+    QVariant cell;
+    const char* says;
+  } const cases[] = {
+      {"negative stock", "stan_poczatkowy", -5, "kolumna stan_poczatkowy: „-5”: wartość nie może być ujemna"},
+      {"half an animal", "zakup", QStringLiteral("2,5"), "kolumna zakup: „2,5”: liczba sztuk musi być całkowita"},
+      {"text", "urodzenia", QStringLiteral("abc"), "kolumna urodzenia: „abc” nie jest liczbą"},
+      {"infinite", "sprzedaz", inf, "kolumna sprzedaz: „inf” nie jest liczbą"},
+      {"overflowing", "stan_poczatkowy", 1e308, "kolumna stan_poczatkowy: „1e+308” to liczba zbyt duża"},
+      {"negative period", "okres_przebywania", -1.0, "kolumna okres_przebywania: „-1”: wartość nie może być ujemna"},
+      {"NaN", "okres_pastwiskowy", QStringLiteral("NaN"), "kolumna okres_pastwiskowy: „NaN” nie jest liczbą"},
+      {"hand-edited reference table", "wsp_djp", QStringLiteral("abc"), "tabela vesk_djp, kolumna wsp_djp: „abc” nie jest liczbą"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDatabase db;
+    Exec(QStringLiteral("INSERT INTO vesk_gospodarstwa (rolnik) VALUES (?)"), {kRolnik});
+    AddPosition(kCows6to8, kPlytkaSciolka, 12, 3, {20});
+    AddPosition(kBull, kPlytkaSciolka, 12, {}, {4});
+    if (QLatin1String(c.column) == QLatin1String("wsp_djp"))
+      Exec(QStringLiteral("UPDATE vesk_djp SET wsp_djp=? WHERE rodzaj_zwierzat=?"), {c.cell, kBull});
+    else
+      Exec(QStringLiteral("UPDATE vesk_prod_zwierzeca SET %1=? WHERE rodzaj_zwierzat=?").arg(c.column), {c.cell, kBull});
+
+    const HerdRun run = RunHerdList(kRok, kRolnik);
+    ASSERT_EQ(run.totals.refused.size(), 1);
+    EXPECT_EQ(run.totals.refused[0].row, 1);
+    const QString message = run.totals.refused[0].message;
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Pozycja 2 (Bydło / Buhaje) nie została przeliczona: "))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromUtf8(c.says))) << message.toStdString();
+    EXPECT_DOUBLE_EQ(run.totals.sumaDjp, 20);  // the cows alone
+    EXPECT_TRUE(Stored(QStringLiteral("djp"), 1).isNull());
+    EXPECT_TRUE(Stored(QStringLiteral("stan_koncowy"), 1).isNull());
+
+    testing::internal::CaptureStdout();
+    const int status = RunHerdCommand({QStringLiteral("--db"), db.path(), QStringLiteral("--farm"), kRolnik,
+                                       QStringLiteral("--year"), kRok});
+    Out().flush();
+    const QStringList lines = QString::fromStdString(testing::internal::GetCapturedStdout()).split(QLatin1Char('\n'));
+    EXPECT_EQ(status, 1);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith(kCows6to8));
+    EXPECT_EQ(lines[1], message);
+    EXPECT_EQ(lines[2], QStringLiteral("Suma DJP: 20"));
+    EXPECT_TRUE(Stored(QStringLiteral("stan_koncowy"), 1).isNull());
+  }
+}
+
+TEST(HerdCommand, UnreadableTradeRowGivesNoAvailableFertiliser) {
+  TempDatabase db;
+  Exec(QStringLiteral("INSERT INTO vesk_gospodarstwa (rolnik) VALUES (?)"), {kRolnik});
+  AddPosition(kCows6to8, kPlytkaSciolka, 12, 3, {20});
+  Exec(QStringLiteral("INSERT INTO vesk_nawozy_obrot (rok, rolnik, zakup_nawozy_stale) VALUES (?, ?, ?)"),
+       {kRok, kRolnik, QStringLiteral("dużo")});
+  const HerdRun run = RunHerdList(kRok, kRolnik);
+  EXPECT_TRUE(run.totals.refused.isEmpty());
+  EXPECT_EQ(run.balance.refused,
+            QStringLiteral("Nie obliczono nawozów do wykorzystania: tabela vesk_nawozy_obrot, kolumna zakup_nawozy_stale: "
+                           "„dużo” nie jest liczbą."));
+  EXPECT_DOUBLE_EQ(run.balance.doWykorzystaniaStale, 0);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(RunHerdCommand({QStringLiteral("--db"), db.path(), QStringLiteral("--farm"), kRolnik, QStringLiteral("--year"), kRok}), 1);
+  Out().flush();
+  EXPECT_TRUE(QString::fromStdString(testing::internal::GetCapturedStdout()).contains(run.balance.refused));
 }

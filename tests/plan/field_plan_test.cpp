@@ -3,11 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
 #include "common/test_db.h"
 #include "plan/recalc_command.h"
+#include "store/command_line.h"
 #include "store/database.h"
 #include "store/dataset.h"
 
@@ -645,6 +647,75 @@ TEST_F(FieldPlanTest, FarmTotalAddsEveryFarmOfTheYear) {
   EXPECT_EQ(r.farmTotal, U("1672"));
   EXPECT_EQ(SumFarmMineralN(QStringLiteral("2025"), QStringLiteral("2")), U("152"));
   EXPECT_EQ(SumFarmMineralN(QStringLiteral("2030")), U(""));
+}
+
+// Old, imported or hand-edited files: a cell the plan cannot be computed with leaves its field
+// as it was and says which column and why; the other fields are computed, nothing that is not a
+// finite number is stored, and recalc exits 1.
+TEST_F(FieldPlanTest, HostileCellsLeaveTheirFieldUncomputedAndSayWhy) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    const char* table;  // where the cell is written: the field, or the crop's row of the uptake table
+    const char* column;
+    QVariant cell;
+    const char* says;
+    Cols field = {};
+  } const cases[] = {
+      {"text", "field", "prog_plon", QStringLiteral("abc"), "kolumna prog_plon: „abc” nie jest liczbą"},
+      {"thousands blank", "field", "powierz_uprawy", QStringLiteral("1 000"), "kolumna powierz_uprawy: „1 000” nie jest liczbą"},
+      {"negative area", "field", "powierz_uprawy", -5.0, "kolumna powierz_uprawy: „-5”: wartość nie może być ujemna"},
+      {"infinite dose", "field", "nawoz_nat1_dawka", inf, "kolumna nawoz_nat1_dawka: „inf” nie jest liczbą", Bought1("10")},
+      {"infinity as text", "field", "prog_plon", QStringLiteral("inf"), "„inf” nie jest liczbą"},
+      {"overflowing", "field", "prog_plon", QStringLiteral("1e308"), "kolumna prog_plon: „1e+308” to liczba zbyt duża"},
+      {"NaN", "field", "azot_gleba", QStringLiteral("NaN"), "kolumna azot_gleba: „NaN” nie jest liczbą"},
+      {"negative natural dose", "field", "nawoz_nat1_dawka", -400.0, "„-400”: wartość nie może być ujemna", Bought1("10")},
+      {"negative content", "field", "nawoz_org_azot", QStringLiteral("-0,5"), "kolumna nawoz_org_azot"},
+      {"hand-edited reference table", "crop", "n_produkt", QStringLiteral("abc"),
+       "tabela vesk_pobr_jedn_ravelta2, kolumna n_produkt: „abc” nie jest liczbą"},
+      {"result that would not be finite", "field", "glin", 1e-300, "wynik psaturation nie jest skończoną liczbą",
+       {{"mehlich", "True"}, {"fosfor", "1000000000"}}},
+  };
+  Exec(QStringLiteral("INSERT INTO vesk_pobr_jedn_ravelta2 (grupa_roslin, gatunek_rosliny, n_produkt) VALUES "
+                      "('Warzywa', 'Roślina zepsuta', 1)"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Exec(QStringLiteral("DELETE FROM vesk_plan_nawoz_azot"));
+    Field({{"nr_pola", "1"}});
+    Cols changes = With(c.field, {{"nr_pola", "2"}});
+    if (QLatin1String(c.table) == QLatin1String("crop")) changes.push_back({"gatunek_rosliny", "Roślina zepsuta"});
+    auto bad = Field(changes);
+    if (QLatin1String(c.table) == QLatin1String("crop"))
+      Exec(QStringLiteral("UPDATE vesk_pobr_jedn_ravelta2 SET %1=? WHERE gatunek_rosliny='Roślina zepsuta'").arg(c.column), {c.cell});
+    else
+      Exec(QStringLiteral("UPDATE vesk_plan_nawoz_azot SET %1=? WHERE nr_pola='2'").arg(c.column), {c.cell});
+    bad->refresh();
+
+    const FieldPlanResult r = CalculateFieldPlan(*bad);
+    EXPECT_FALSE(r.completed());
+    EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_TRUE(r.refused.contains(U(c.says))) << r.refused.toStdString();
+    EXPECT_EQ(r.messages, QStringList{NotComputedMessage(r.refused)});
+    EXPECT_FALSE(bad->isEditing());
+    ExpectColumns(*bad, {{"pobr_n", ""}, {"nawoz_oblicz_dawka", ""}, {"odczyn_zasob", ""}, {"psaturation", ""}});
+
+    testing::internal::CaptureStdout();
+    const int status = RunRecalcCommand({QStringLiteral("--db"), db_.path(), QStringLiteral("--farm"),
+                                         QStringLiteral("Gospodarstwo"), QStringLiteral("--year"), QStringLiteral("2025")});
+    Out().flush();
+    const QStringList out = QString::fromStdString(testing::internal::GetCapturedStdout()).split(QLatin1Char('\n'));
+    EXPECT_EQ(status, 1);
+    ASSERT_GE(out.size(), 3);
+    EXPECT_TRUE(out[0].startsWith(QStringLiteral("1;1;Pszenica ozima;152;"))) << out[0].toStdString();
+    // The uncomputed field shows no results, then why.
+    EXPECT_EQ(out[1], QStringLiteral("1;2;") + bad->text(QStringLiteral("gatunek_rosliny")) + QStringLiteral(";;;;;;;;;;;;"));
+    EXPECT_EQ(out[2], NotComputedMessage(r.refused));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM vesk_plan_nawoz_azot WHERE nr_pola='2' AND pobr_n IS NOT NULL")).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM vesk_plan_nawoz_azot WHERE nr_pola='1' AND nawoz_oblicz_dawka=152")).toInt(), 1);
+  }
+  // Nothing infinite was stored anywhere but the cells the cases wrote.
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM vesk_plan_nawoz_azot WHERE abs(psaturation) > 1e300 "
+                                  "OR abs(nawoz_nat1_azot_ha) > 1e300 OR abs(bilans_azot) > 1e300")).toInt(), 0);
 }
 
 TEST(NaturalNitrogenIndicator, ReadsTheShownText) {
