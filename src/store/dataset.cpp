@@ -177,7 +177,7 @@ QVariant Dataset::fromText(const QString& column, const QString& text) const {
 
 void Dataset::setValue(const QString& column, const QVariant& value) {
   const int c = columnIndex(column);
-  if (c < 0) throw DbError(QStringLiteral("Brak pola %1.").arg(column));
+  if (c < 0) throw DbError(DatabaseMessage(QStringLiteral("brak kolumny %1 w danych").arg(column)));
   if (current_ < 0 && state_ != State::Insert) throw DbError(QStringLiteral("Brak bieżącego wiersza."));
   if (!isEditing()) edit();
   buffer_[c] = value;
@@ -232,7 +232,7 @@ void Dataset::post() {
     QSqlQuery q = Exec(sql, vals);
     if (idCol >= 0) buffer_[idCol] = q.lastInsertId();
   } else if (!names.isEmpty()) {
-    if (idCol < 0) throw DbError(QStringLiteral("Brak pola Id."));
+    if (idCol < 0) throw DbError(DatabaseMessage(QStringLiteral("brak kolumny Id w danych")));
     QStringList sets;
     for (const QString& n : names) sets << n + QStringLiteral("=?");
     vals << rows_[current_][idCol];

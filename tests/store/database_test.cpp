@@ -198,6 +198,23 @@ TEST(DatabaseCreation, NoOtherProgramReadsTheOldFileWhileItIsReplaced) {
   EXPECT_EQ(Peer({QStringLiteral("read"), db.path()}), 0);  // and the new one is open to all
 }
 
+// What cannot be backed up is not deleted either.
+TEST(DatabaseCreation, FileThatIsNotADatabaseIsNeitherReplacedNorDeleted) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + QStringLiteral("/notatki.db");
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QByteArray(8192, 'x'));
+  f.close();
+  SetDatabasePath(path);
+  const QString message = DbErrorOf([] { CreateDatabase(); });
+  EXPECT_TRUE(message.contains(QStringLiteral("notatki.db")) && message.contains(QStringLiteral("nie został skasowany")))
+      << message.toStdString();
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray(8192, 'x'));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("notatki.db")});
+}
+
 TEST(DatabaseFiles, WhatIsNotARegularFileIsRefusedAtOnce) {
   QTemporaryDir dir;
   const QString path = dir.path() + QStringLiteral("/kolejka.db");

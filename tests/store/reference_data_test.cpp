@@ -5,6 +5,7 @@
 #include "common/test_db.h"
 #include "store/database.h"
 #include "store/reference_data.h"
+#include "store/schema.h"
 
 using namespace ravelta;
 using ravelta::test::RowCount;
@@ -156,13 +157,21 @@ TEST(ReferenceData, RefreshOnAMissingTableLeavesEveryTableAsItWas) {
   }
   EXPECT_EQ(RowCount(QStringLiteral("vesk_irz")), 1);
   EXPECT_EQ(RowCount(QStringLiteral("vesk_djp")), 1);
-  for (const TextShape& s : kShapes)
-    if (s.number != 12 && s.number != 16) EXPECT_EQ(RowCount(QLatin1String(s.table)), s.rows) << s.table;
+  for (const TextShape& s : kShapes) {
+    if (s.number != 12 && s.number != 16) {
+      EXPECT_EQ(RowCount(QLatin1String(s.table)), s.rows) << s.table;
+    }
+  }
 
   // A statement failing late in the loading (texts 1 to 14 already in) rolls back just as well.
-  Exec(QStringLiteral("CREATE TABLE vesk_ogrodnictwo (Rodzaj nvarchar(50), Id INTEGER PRIMARY KEY AUTOINCREMENT)"));
+  Exec(CreateTableStatement(QStringLiteral("vesk_ogrodnictwo")));
   Exec(QStringLiteral("CREATE TRIGGER blokada BEFORE INSERT ON vesk_zwierzeta BEGIN SELECT RAISE(ABORT, 'blokada'); END"));
-  EXPECT_THROW(RefreshReferenceData(), DbError);
+  try {
+    RefreshReferenceData();
+    ADD_FAILURE() << "the refresh must fail";
+  } catch (const DbError& e) {
+    EXPECT_TRUE(e.message().contains(QStringLiteral("blokada"))) << e.message().toStdString();
+  }
   EXPECT_EQ(RowCount(QStringLiteral("vesk_irz")), 1);
   EXPECT_EQ(RowCount(QStringLiteral("vesk_djp")), 1);
   EXPECT_EQ(RowCount(QStringLiteral("vesk_zwierzeta")), 124);
