@@ -22,7 +22,7 @@ void BM_StartToLoginPanel(benchmark::State& state) {
     ravelta::ScriptedDialogService dialogs;
     ravelta::AppContext ctx(&dialogs);
     ravelta::MainScreen main(ctx);
-    ravelta::RegisterScreens(ctx, main);
+    ravelta::RegisterScreens(ctx);
     main.show();
     main.initialize();
     QApplication::processEvents();

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   ravelta::AppContext ctx(&dialogs);
   ravelta::MainScreen main(ctx);
   dialogs.setParentWidget(&main);
-  ravelta::RegisterScreens(ctx, main);
+  ravelta::RegisterScreens(ctx);
   main.show();
   main.initialize();
   return app.exec();

@@ -13,7 +13,12 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
 #include <QToolButton>
+#include <algorithm>
 #include <QVBoxLayout>
 
 #include "ui/app_context.h"
@@ -72,12 +77,27 @@ MainScreen::MainScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_
   connect(close, &QPushButton::clicked, this, &QWidget::close);
   bottom->addWidget(close);
 
+  // The menu scrolls rather than pushing "X" and the credits off a laptop's screen.
+  auto* scroll = new QScrollArea;
+  scroll->setWidget(stack_);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
-  layout->addWidget(stack_, 1);
+  layout->addWidget(scroll, 1);
   layout->addLayout(bottom);
 
-  setFixedSize(600, 860);
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  // Room for the window frame and a panel of the desktop.
+  const int available = screen ? screen->availableGeometry().height() - 60 : 700;
+  setFixedSize(600, std::clamp(available, 480, 760));
+}
+
+void MainScreen::closeEvent(QCloseEvent* event) {
+  // Rows left in editing on any screen are saved or dropped as the user says.
+  if (!ctx_.resolveUnsavedEdits()) event->ignore();
 }
 
 QWidget* MainScreen::buildLoginPanel() {
@@ -129,7 +149,7 @@ QPushButton* MainScreen::addMenuButton(QGridLayout* grid, int row, const QString
   iconLabel->setPixmap(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)).pixmap(24, 24));
   grid->addWidget(iconLabel, row, 0);
   auto* button = new QPushButton(caption);
-  button->setMinimumHeight(34);
+  button->setMinimumHeight(30);
   connect(button, &QPushButton::clicked, this, [this, form] { ctx_.run([&] { ctx_.showScreen(form); }); });
   grid->addWidget(button, row, 1);
   menu_.append({button, form});
@@ -210,7 +230,7 @@ void MainScreen::login() {
     return;
   }
   if (!ctx_.run([this] { ctx_.setPickLists(std::make_shared<PickLists>(RefreshPickLists())); })) return;
-  emit loginCompleted();
+  ctx_.completeLogin();
   refreshMenuButtons();
   stack_->setCurrentIndex(1);
 }

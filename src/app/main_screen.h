@@ -33,9 +33,8 @@ class MainScreen : public QWidget {
   QCheckBox* responsiveCheck() const { return responsive_; }
   QPushButton* menuButton(const QString& caption) const;
 
- signals:
-  // The login succeeded: screens take the year, the pick lists and their lists.
-  void loginCompleted();
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   QWidget* buildLoginPanel();

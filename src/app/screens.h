@@ -1,8 +1,6 @@
 #pragma once
 namespace ravelta {
 class AppContext;
-class MainScreen;
-// Registers every screen the program has, by form name, and connects what the login and
-// the main screen's check boxes pass on to them.
-void RegisterScreens(AppContext& ctx, MainScreen& main);
+// Registers every screen the program has; each is created the first time it is needed.
+void RegisterScreens(AppContext& ctx);
 }  // namespace ravelta

@@ -1,6 +1,7 @@
 #include "farm/farm_screen.h"
 
 #include <QAbstractItemView>
+#include <QCloseEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -23,8 +24,7 @@
 #include "farm/farms.h"
 #include "farm/field_data_screen.h"
 #include "livestock/livestock_screen.h"
-#include "livestock/herd.h"
-#include "plan/field_plan.h"
+#include "plan/field_session.h"
 #include "reports/report.h"
 #include "store/database.h"
 #include "store/dataset_model.h"
@@ -37,36 +37,42 @@ QString Today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-d
 }  // namespace
 
 FarmScreen::FarmScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
-  setObjectName(QStringLiteral("Form2"));
-  ctx_.farms.setAutoEdit(false);
-  ctx_.fields.setAutoEdit(false);
+  setObjectName(QLatin1String(kForm));
   buildUi();
-  fillPickLists();
-  connect(&ctx_, &AppContext::pickListsChanged, this, &FarmScreen::fillPickLists);
   connect(&ctx_.state, &AppState::changed, this, [this] {
-    updateHeading();
     const QSignalBlocker block(editMode_);
     editMode_->setChecked(ctx_.state.s_edycja);
   });
-  // The field list follows the selected farm.
+  // The field list follows the selected farm (not while a farm row is being edited).
   connect(&ctx_.farms, &Dataset::currentRowChanged, this, [this] {
-    if (!listing_ && !ctx_.farms.isEditing()) ctx_.run([this] { listFields(); });
+    if (!ctx_.farms.isEditing()) ctx_.run([this] { listFields(); });
   });
   connect(&ctx_.farms, &Dataset::stateChanged, this, [this] { setFarmEditMode(ctx_.farms.isEditing()); });
   connect(&ctx_.farms, &Dataset::reset, this, [this] { setFarmEditMode(ctx_.farms.isEditing()); });
-  connect(&ctx_.fields, &Dataset::stateChanged, this, [this] { setFieldEditMode(ctx_.fields.isEditing()); });
-  connect(&ctx_.fields, &Dataset::reset, this, [this] { setFieldEditMode(ctx_.fields.isEditing()); });
-  year_->setCurrentText(ctx_.state.s_rok);
-  updateHeading();
+  connect(&ctx_.session, &FieldSession::editModeChanged, this, &FarmScreen::setFieldEditMode);
+  // After the login the screen shows the working year and the farm list stays folded.
+  connect(&ctx_, &AppContext::loggedIn, this, [this] {
+    const QSignalBlocker block(year_);
+    year_->setCurrentText(ctx_.state.s_rok);
+    farmGrid_->hide();
+    farmListUp_->hide();
+  });
+  ctx_.watchUnsavedEdits(this, &ctx_.farms, [this] {
+    saveFarm();
+    return !ctx_.farms.isEditing();
+  });
+  ctx_.watchUnsavedEdits(this, &ctx_.fields, [this] { return ctx_.saveCurrentField(); });
+  {
+    const QSignalBlocker block(year_);
+    year_->setCurrentText(ctx_.state.s_rok);
+  }
   if (ctx_.farms.isOpen()) ctx_.run([this] { listFields(); });
 }
 
 void FarmScreen::buildUi() {
   // Heading and close.
   auto* top = new QHBoxLayout;
-  heading_ = new QLabel;
-  heading_->setObjectName(QStringLiteral("heading"));
-  heading_->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 11pt;"));
+  heading_ = ScreenHeading(ctx_.state);
   top->addWidget(new QLabel(QStringLiteral("<b>Dane wejściowe</b>")));
   top->addSpacing(20);
   top->addWidget(heading_, 1);
@@ -78,8 +84,10 @@ void FarmScreen::buildUi() {
   auto* farmBox = new QGroupBox(QStringLiteral("Gospodarstwo"));
   auto* fg = new QGridLayout(farmBox);
   farmName_ = new QLineEdit;
+  farmName_->setAccessibleName(QStringLiteral("Rolnik"));
   farmName_->setEnabled(false);
-  BindEdit(farmName_, &ctx_.farms, QStringLiteral("rolnik"), ctx_.dialogs);
+  // An existing farm is renamed with "!" only: its fields carry the name.
+  BindEdit(farmName_, &ctx_.farms, QStringLiteral("rolnik"), ctx_.dialogs, [this] { return newFarm_; });
   fg->addWidget(new QLabel(QStringLiteral("Rolnik")), 0, 0);
   fg->addWidget(farmName_, 0, 1, 1, 4);
   farmNumber_ = new QLineEdit;
@@ -88,16 +96,16 @@ void FarmScreen::buildUi() {
   fg->addWidget(new QLabel(QStringLiteral("Nr ARIMR ")), 1, 0);
   fg->addWidget(farmNumber_, 1, 1, 1, 2);
   fg->addWidget(new QLabel(QStringLiteral("/ Gospod.")), 1, 3);
-  auto* area = NumberEntry();
+  auto* area = NumberEntry(QStringLiteral("Powierzchnia gospodarstwa"));
   BindEdit(area, &ctx_.farms, QStringLiteral("powierz_gosp"), ctx_.dialogs);
   fg->addWidget(new QLabel(QStringLiteral("Powierzchnia")), 2, 0);
   fg->addWidget(area, 2, 1);
   fg->addWidget(new QLabel(QStringLiteral("ha  użytków rolnych")), 2, 2, 1, 2);
-  auto* djp = NumberEntry();
+  auto* djp = NumberEntry(QStringLiteral("DJP obsada zwierząt"));
   BindEdit(djp, &ctx_.farms, QStringLiteral("djp"), ctx_.dialogs);
   fg->addWidget(new QLabel(QStringLiteral("DJP obsada zwierząt")), 3, 0);
   fg->addWidget(djp, 3, 1);
-  auto* stock = NumberEntry();
+  auto* stock = NumberEntry(QStringLiteral("Zapas nawozów naturalnych stałych"));
   stock->setMaximumWidth(60);
   stock->setToolTip(QStringLiteral("Zapas nawozów naturalnych stałych"));
   BindEdit(stock, &ctx_.farms, QStringLiteral("zakup_nawozy_stale"), ctx_.dialogs);
@@ -217,12 +225,20 @@ void FarmScreen::buildUi() {
 
   auto relist = [this] { ctx_.run([this] { listFields(); }); };
   // A new year or order also refreshes the livestock list, which follows the year.
-  auto relistWithLivestock = [this, relist] {
-    relist();
-    if (auto* livestock = qobject_cast<LivestockScreen*>(ctx_.existingScreen(QStringLiteral("Form16")))) livestock->refreshList();
+  auto refreshLivestock = [this] {
+    if (auto* livestock = ctx_.existingScreen<LivestockScreen>()) livestock->refreshList();
   };
-  connect(year_, &QComboBox::currentTextChanged, this, relistWithLivestock);
-  connect(sort_, &QComboBox::currentTextChanged, this, relistWithLivestock);
+  connect(year_, &QComboBox::currentTextChanged, this, [this, refreshLivestock](const QString& rok) {
+    ctx_.run([&] {
+      applyFilter();
+      ctx_.session.setYear(rok);
+    });
+    refreshLivestock();
+  });
+  connect(sort_, &QComboBox::currentTextChanged, this, [relist, refreshLivestock] {
+    relist();
+    refreshLivestock();
+  });
   connect(cropFilter_, &QComboBox::currentTextChanged, this, relist);
   connect(list, &QPushButton::clicked, this, relist);
   connect(fieldFilter_, &QLineEdit::returnPressed, this, relist);
@@ -241,13 +257,7 @@ void FarmScreen::buildUi() {
   auto* dg = new QGridLayout(fieldBox);
   int row = 0;
   auto addNumber = [&](const QString& caption, const QString& column, const QString& unit) {
-    auto* e = NumberEntry();
-    e->setAccessibleName(caption.trimmed());
-    BindEdit(e, &ctx_.fields, column, ctx_.dialogs);
-    dg->addWidget(new QLabel(caption), row, 0);
-    dg->addWidget(e, row, 1);
-    if (!unit.isEmpty()) dg->addWidget(new QLabel(unit), row, 2);
-    return e;
+    return AddNumberRow(dg, row, caption, &ctx_.fields, column, unit, ctx_.dialogs);
   };
   auto* rok = NumberEntry();
   rok->setAccessibleName(QStringLiteral("Rok zbioru"));
@@ -309,8 +319,15 @@ void FarmScreen::buildUi() {
       });
     });
   }
-  // Typed characters choose an entry instead of being inserted.
-  for (QComboBox* c : {crop_, previousCrop_, catchCrop_}) c->installEventFilter(this);
+  // Typed characters choose an entry instead of being inserted; outside edit mode the three
+  // lists take nothing at all.
+  for (QComboBox* c : {crop_, previousCrop_, catchCrop_}) {
+    c->installEventFilter(this);
+    LockWhenBrowsing(c, &ctx_.fields);
+  }
+  FillFromPickList(crop_, ctx_, [](const PickLists& l) { return l.fieldCrops; }, &ctx_.fields);
+  FillFromPickList(previousCrop_, ctx_, [](const PickLists& l) { return l.previousCrops; }, &ctx_.fields);
+  FillFromPickList(catchCrop_, ctx_, [](const PickLists& l) { return l.catchCrops; }, &ctx_.fields);
 
   auto* fieldButtons = new QHBoxLayout;
   auto* addFieldB = ScreenButton(QStringLiteral("Dodaj pole"), QStringLiteral("Dodaj pole"));
@@ -364,6 +381,7 @@ void FarmScreen::buildUi() {
   others->addWidget(editMode_, 3, 0);
   connect(fieldData, &QPushButton::clicked, this, &FarmScreen::showFieldData);
   connect(arrow, &QPushButton::clicked, this, &FarmScreen::showFieldData);
+  FillFromPickList(cropFilter_, ctx_, [](const PickLists& l) { return l.fieldListCropFilter; });
   connect(livestock, &QPushButton::clicked, this, &FarmScreen::openLivestock);
   connect(editMode_, &QCheckBox::toggled, this, [this](bool on) { ctx_.state.setEdycja(on); });
   const std::pair<QPushButton*, const char*> planButtons[] = {{planN, "Form3"}, {planMax, "Form4"}, {planAll, "Form5"}};
@@ -375,9 +393,9 @@ void FarmScreen::buildUi() {
       ctx_.showScreen(name);
     });
   }
-  fieldData->setEnabled(ctx_.hasScreen(QStringLiteral("Form11")));
+  fieldData->setEnabled(ctx_.hasScreen(QLatin1String(FieldDataScreen::kForm)));
   arrow->setEnabled(fieldData->isEnabled());
-  livestock->setEnabled(ctx_.hasScreen(QStringLiteral("Form16")));
+  livestock->setEnabled(ctx_.hasScreen(QLatin1String(LivestockScreen::kForm)));
   importExport->setEnabled(ctx_.hasScreen(QStringLiteral("Form19")));
   importArimr->setEnabled(false);
   previous->setEnabled(false);
@@ -400,24 +418,6 @@ void FarmScreen::buildUi() {
 }
 
 QPushButton* FarmScreen::button(const QString& accessibleName) const { return FindButton(this, accessibleName); }
-
-void FarmScreen::fillPickLists() {
-  const PickLists* lists = ctx_.pickLists();
-  if (!lists) return;
-  auto fill = [](QComboBox* c, const QStringList& entries) {
-    const QSignalBlocker block(c);
-    const QString current = c->currentText();
-    c->clear();
-    c->addItems(entries);
-    c->setCurrentIndex(std::max(0, c->findText(current)));
-  };
-  fill(crop_, lists->fieldCrops);
-  fill(previousCrop_, lists->previousCrops);
-  fill(catchCrop_, lists->catchCrops);
-  fill(cropFilter_, lists->fieldListCropFilter);
-  // Show the current row's values again in the refilled lists.
-  emit ctx_.fields.rowValuesChanged(ctx_.fields.currentRow());
-}
 
 bool FarmScreen::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
@@ -445,36 +445,35 @@ bool FarmScreen::eventFilter(QObject* watched, QEvent* event) {
 bool FarmScreen::farmEditing() const { return ctx_.farms.isEditing(); }
 bool FarmScreen::fieldEditing() const { return ctx_.fields.isEditing(); }
 
-void FarmScreen::updateHeading() { heading_->setText(ctx_.state.heading()); }
-
 void FarmScreen::setFarmEditMode(bool on) {
+  if (!on) newFarm_ = false;
   farmEdit_->setEnabled(!on && ctx_.farms.currentRow() >= 0);
   farmSave_->setEnabled(on);
   farmNumber_->setEnabled(on);
   if (!on) farmName_->setEnabled(false);
+  emit ctx_.farms.rowValuesChanged(ctx_.farms.currentRow());  // the name's read-only state follows
 }
 
 void FarmScreen::setFieldEditMode(bool on) {
   fieldEdit_->setEnabled(!on && !ctx_.fields.isEmpty());
   fieldSave_->setEnabled(on);
-  emit fieldEditModeChanged(on);
+}
+
+void FarmScreen::applyFilter() {
+  ctx_.session.setFilter({fieldFilter_->text(), cropFilter_->currentText(), sort_->currentText()});
 }
 
 void FarmScreen::listFarms() {
-  ctx_.farms.setSql(QStringLiteral("SELECT * \nFROM vesk_gospodarstwa\nORDER BY rolnik, rok"));
-  listing_ = true;
-  ctx_.farms.open();
-  listing_ = false;
-  listFields();
+  applyFilter();
+  ctx_.state.s_rok = year_->currentText();
+  ctx_.session.listFarms();
 }
 
 void FarmScreen::listFields() {
-  ctx_.state.s_rolnik = ctx_.farms.text(QStringLiteral("rolnik"));
+  applyFilter();
   ctx_.state.s_rok = year_->currentText();
-  OpenFieldList(ctx_.fields, {ctx_.state.s_rok, ctx_.state.s_rolnik, fieldFilter_->text(), cropFilter_->currentText(),
-                              sort_->currentText()});
+  ctx_.session.listFields();
   setFieldEditMode(ctx_.fields.isEditing());
-  emit ctx_.state.changed();
 }
 
 void FarmScreen::addFarm() {
@@ -484,9 +483,11 @@ void FarmScreen::addFarm() {
     ctx_.farms.setText(QStringLiteral("rok"), QString::number(QDate::currentDate().year()));
     ctx_.farms.setText(QStringLiteral("data"), Today());
     ctx_.farms.post();
+    // The field list follows the new farm at once: it has no fields yet.
+    listFields();
+    newFarm_ = true;
     ctx_.farms.edit();
     farmName_->setEnabled(true);
-    farmName_->setReadOnly(false);
     farmName_->setFocus();
     ctx_.dialogs->message(QStringLiteral("Wpisz poprawnie nazwę gospodarstwa."));
   });
@@ -551,9 +552,7 @@ void FarmScreen::renameFarm() {
     RenameFarm(oldName, newName);
     ctx_.state.s_rolnik = newName;
     ctx_.farms.setSql(QStringLiteral("SELECT * \nFROM vesk_gospodarstwa\nWHERE Rolnik=?\nORDER BY rolnik, rok"), {newName});
-    listing_ = true;
     ctx_.farms.open();
-    listing_ = false;
     listFields();
   });
 }
@@ -572,12 +571,8 @@ void FarmScreen::sumFarmArea() {
 
 void FarmScreen::addField() {
   Dataset& farm = ctx_.farms;
-  if (farm.isEmpty() || farm.currentRow() < 0) {
-    ctx_.dialogs->message(QStringLiteral("Zarejestruj gospodarstwo."));
-    return;
-  }
-  if (farm.text(QStringLiteral("rolnik")).isEmpty()) {
-    ctx_.dialogs->message(QStringLiteral("Brak nazwy Rolnika/gospodarstwa"));
+  if (const QString problem = ctx_.session.farmProblem(); !problem.isEmpty()) {
+    ctx_.dialogs->message(problem);
     return;
   }
   ctx_.run([this, &farm] {
@@ -602,21 +597,13 @@ void FarmScreen::addField() {
 }
 
 void FarmScreen::editField() {
-  if (ctx_.fields.isEmpty() || ctx_.fields.currentRow() < 0) return;
-  ctx_.run([this] { ctx_.fields.edit(); });
+  ctx_.run([this] { ctx_.session.editField(); });
 }
 
 void FarmScreen::saveField() {
-  Dataset& f = ctx_.fields;
-  f.tryPost();
-  if (f.currentRow() < 0) return;
-  // Classifies the soil first; the farm total follows the year and the "Pole:" filter.
-  const FieldPlanResult result = CalculateFieldPlan(f, {year_->currentText(), fieldFilter_->text()});
-  for (const QString& m : result.messages) ctx_.dialogs->message(m);
-  if (!result.error.isEmpty()) ctx_.dialogs->message(result.error);
-  lastPlan_ = result;
-  emit fieldSaved();
-  if (ctx_.state.s_edycja) editField();
+  // The farm total follows the year and the "Pole:" filter as they stand.
+  applyFilter();
+  ctx_.saveCurrentField();
 }
 
 void FarmScreen::deleteField() {
@@ -678,30 +665,24 @@ void FarmScreen::print() {
 }
 
 void FarmScreen::showFieldData() {
-  if (auto* fieldData = qobject_cast<FieldDataScreen*>(ctx_.showScreen(QStringLiteral("Form11"))))
-    fieldData->hideFarmScreenExtras();
+  if (auto* fieldData = ctx_.showScreen<FieldDataScreen>()) fieldData->hideFarmScreenExtras();
 }
 
-bool FarmScreen::openLivestockChecked() {
+void FarmScreen::openLivestock() {
   if (farmEditing()) saveFarm();
-  if (ctx_.farms.isEmpty() || ctx_.farms.currentRow() < 0) {
-    ctx_.dialogs->message(QStringLiteral("Zarejestruj gospodarstwo."));
-    return false;
-  }
-  if (ctx_.farms.text(QStringLiteral("rolnik")).isEmpty()) {
-    ctx_.dialogs->message(QStringLiteral("Brak nazwy Rolnika/gospodarstwa"));
-    return false;
+  if (const QString problem = ctx_.session.farmProblem(); !problem.isEmpty()) {
+    ctx_.dialogs->message(problem);
+    return;
   }
   ctx_.state.s_rolnik = ctx_.farms.text(QStringLiteral("rolnik"));
   ctx_.state.s_rok = year_->currentText();
   emit ctx_.state.changed();
-  auto* livestock = qobject_cast<LivestockScreen*>(ctx_.showScreen(QStringLiteral("Form16")));
-  if (!livestock) return false;
-  livestock->openFromFarmScreen();
-  return true;
+  if (auto* livestock = ctx_.showScreen<LivestockScreen>()) livestock->openFromFarmScreen();
 }
 
-void FarmScreen::openLivestock() { openLivestockChecked(); }
+void FarmScreen::closeEvent(QCloseEvent* event) {
+  if (!ctx_.resolveUnsavedEdits(this)) event->ignore();
+}
 
 void FarmScreen::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);

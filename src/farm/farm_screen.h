@@ -2,7 +2,6 @@
 // Form2 "Dane wejściowe": farms and the field list of a farm and year, the hub of the program.
 #include <QWidget>
 
-#include "plan/field_plan.h"
 
 class QCheckBox;
 class QComboBox;
@@ -20,6 +19,7 @@ class DatasetModel;
 class FarmScreen : public QWidget {
   Q_OBJECT
  public:
+  static constexpr char kForm[] = "Form2";
   explicit FarmScreen(AppContext& ctx, QWidget* parent = nullptr);
 
   // Actions (the buttons run these; other screens call them too).
@@ -33,16 +33,12 @@ class FarmScreen : public QWidget {
   void sumFarmArea();       // "Σ"
   void addField();          // "Dodaj pole"
   void editField();         // field "Popraw"
-  void saveField();         // field "Zapisz": post, classify, calculate the plan
+  void saveField();         // field "Zapisz": post, classify, calculate the plan (the session's)
   void deleteField();       // field "X" (one or, with "lista", the whole list)
   void newYear();           // "Nowy rok"
   void print();             // "Wydruk"
   void showFieldData();     // "Dane agrochemiczne działki" / "→"
-  void openLivestock();     // "Produkcja zwierzęca"; false when no farm (messages shown)
-  bool openLivestockChecked();
-
-  // What the last field "Zapisz" computed (the screens showing the plan read it).
-  const FieldPlanResult& lastPlan() const { return lastPlan_; }
+  void openLivestock();     // "Produkcja zwierzęca"
 
   bool farmEditing() const;
   bool fieldEditing() const;
@@ -58,22 +54,16 @@ class FarmScreen : public QWidget {
   QTableView* fieldGrid() const { return fieldGrid_; }
   QPushButton* button(const QString& accessibleName) const;
 
- signals:
-  // The field row entered or left edit mode (Form11 enables its controls with it).
-  void fieldEditModeChanged(bool editing);
-  // A field was saved and computed: the screens showing the plan refresh.
-  void fieldSaved();
-
  protected:
   void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildUi();
-  void fillPickLists();
   void setFarmEditMode(bool on);
   void setFieldEditMode(bool on);
-  void updateHeading();
+  void applyFilter();  // the list filters into the field session
 
   AppContext& ctx_;
   QComboBox* year_ = nullptr;
@@ -99,8 +89,7 @@ class FarmScreen : public QWidget {
   QPushButton* farmListUp_ = nullptr;
   DatasetModel* farmModel_ = nullptr;
   DatasetModel* fieldModel_ = nullptr;
-  bool listing_ = false;
-  FieldPlanResult lastPlan_;
+  bool newFarm_ = false;  // the farm row was just added: its name may be typed
 };
 
 }  // namespace ravelta

@@ -7,7 +7,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,9 +20,8 @@
 #include "ui/app_context.h"
 #include "ui/bindings.h"
 #include "ui/pick_lists.h"
-#include "farm/farm_screen.h"
 #include "farm/soil_classes.h"
-#include "livestock/livestock_screen.h"
+#include "livestock/herd.h"
 #include "store/dataset.h"
 
 namespace ravelta {
@@ -98,40 +97,37 @@ QString GroupSuffix(NaturalGroup group) { return group == NaturalGroup::I ? QStr
 }  // namespace
 
 FieldDataScreen::FieldDataScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
-  setObjectName(QStringLiteral("Form11"));
+  setObjectName(QLatin1String(kForm));
   buildUi();
-  fillPickLists();
-  connect(&ctx_, &AppContext::pickListsChanged, this, &FieldDataScreen::fillPickLists);
+  const auto kinds = [](const PickLists& l) { return l.naturalFertiliserKinds; };
+  const auto groups = [](const PickLists& l) { return l.animalGroups; };
+  FillFromPickList(kind1_, ctx_, kinds, &ctx_.fields);
+  FillFromPickList(kind2_, ctx_, kinds, &ctx_.fields);
+  FillFromPickList(animal1_, ctx_, groups, &ctx_.fields);
+  FillFromPickList(animal2_, ctx_, groups, &ctx_.fields);
   Dataset* f = &ctx_.fields;
-  connect(f, &Dataset::currentRowChanged, this, [this] {
-    showAllowedDose(QStringLiteral("-"));
+  connect(f, &Dataset::rowValuesChanged, this, &FieldDataScreen::showRow);
+  FieldSession* session = &ctx_.session;
+  connect(session, &FieldSession::currentFieldChanged, this, [this] {
+    showLastPlan();
     showRow();
   });
-  connect(f, &Dataset::rowValuesChanged, this, &FieldDataScreen::showRow);
-  connect(f, &Dataset::stateChanged, this, [this] { setEditMode(editing()); });
-  if (auto* farm = qobject_cast<FarmScreen*>(ctx_.existingScreen(QStringLiteral("Form2")))) connectFarmScreen(farm);
+  connect(session, &FieldSession::editModeChanged, this, &FieldDataScreen::setEditMode);
+  connect(session, &FieldSession::planComputed, this, &FieldDataScreen::showLastPlan);
+  ctx_.watchUnsavedEdits(this, f, [this] { return ctx_.saveCurrentField(); });
+  showLastPlan();
   showRow();
   setEditMode(editing());
 }
 
-bool FieldDataScreen::editing() const { return ctx_.fields.isEditing(); }
+bool FieldDataScreen::editing() const { return ctx_.session.editing(); }
 
-FarmScreen* FieldDataScreen::farmScreen() {
-  if (!farm_) {
-    if (auto* farm = ctx_.screenAs<FarmScreen>(QStringLiteral("Form2"))) connectFarmScreen(farm);
-  }
-  return farm_;
-}
-
-void FieldDataScreen::connectFarmScreen(FarmScreen* farm) {
-  if (farm_ == farm) return;
-  farm_ = farm;
-  connect(farm, &FarmScreen::fieldEditModeChanged, this, &FieldDataScreen::setEditMode);
-  connect(farm, &FarmScreen::fieldSaved, this, [this] {
-    savePurchase1_->setEnabled(true);
-    savePurchase2_->setEnabled(true);
-    if (farm_ && farm_->lastPlan().completed()) showAllowedDose(farm_->lastPlan().allowedDoseText());
-  });
+void FieldDataScreen::showLastPlan() {
+  // "Zapis składu" stores what a save has checked; the dose is the last computation's.
+  const FieldPlanResult& plan = ctx_.session.lastPlan();
+  savePurchase1_->setEnabled(plan.ran);
+  savePurchase2_->setEnabled(plan.ran);
+  showAllowedDose(plan.completed() ? plan.allowedDoseText() : QStringLiteral("-"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -156,7 +152,7 @@ void FieldDataScreen::buildUi() {
   layout->addWidget(title);
   layout->addLayout(body, 1);
 
-  for (QComboBox* combo : findChildren<QComboBox*>()) combo->installEventFilter(this);
+  for (QComboBox* combo : findChildren<QComboBox*>()) LockWhenBrowsing(combo, &ctx_.fields);
   QList<QComboBox*> refreshing = soilLists_ + group1Lists_;
   refreshing << kind2_;
   for (QComboBox* combo : std::as_const(refreshing))
@@ -458,15 +454,6 @@ QWidget* FieldDataScreen::buildButtons() {
   return panel;
 }
 
-void FieldDataScreen::fillPickLists() {
-  const PickLists* lists = ctx_.pickLists();
-  if (!lists) return;
-  Fill(kind1_, lists->naturalFertiliserKinds, ctx_.fields.text(QStringLiteral("nawoz_nat1_system")));
-  Fill(kind2_, lists->naturalFertiliserKinds, ctx_.fields.text(QStringLiteral("nawoz_nat2_system")));
-  Fill(animal1_, lists->animalGroups, ctx_.fields.text(QStringLiteral("nawoz_nat1_zwierze")));
-  Fill(animal2_, lists->animalGroups, ctx_.fields.text(QStringLiteral("nawoz_nat2_zwierze")));
-}
-
 // ---------------------------------------------------------------------------------------------
 // What follows the row and the edit mode
 
@@ -504,7 +491,7 @@ void FieldDataScreen::hideFarmScreenExtras() {
 
 void FieldDataScreen::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  farmScreen();
+  showLastPlan();
   planN_->setEnabled(ctx_.hasScreen(QStringLiteral("Form3")));
   planMax_->setEnabled(ctx_.hasScreen(QStringLiteral("Form4")));
   planNpk_->setEnabled(ctx_.hasScreen(QStringLiteral("Form5")));
@@ -512,23 +499,8 @@ void FieldDataScreen::showEvent(QShowEvent* event) {
   setEditMode(editing());
 }
 
-// Outside edit mode the lists neither open nor change: the row is not being edited.
-bool FieldDataScreen::eventFilter(QObject* watched, QEvent* event) {
-  if (!editing()) {
-    switch (event->type()) {
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonDblClick:
-      case QEvent::Wheel:
-        return true;
-      case QEvent::KeyPress: {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        return key != Qt::Key_Tab && key != Qt::Key_Backtab;
-      }
-      default:
-        break;
-    }
-  }
-  return QWidget::eventFilter(watched, event);
+void FieldDataScreen::closeEvent(QCloseEvent* event) {
+  if (!ctx_.resolveUnsavedEdits(this)) event->ignore();
 }
 
 void FieldDataScreen::listPopup(QComboBox* combo, bool) {
@@ -544,14 +516,10 @@ void FieldDataScreen::listPopup(QComboBox* combo, bool) {
 // Actions
 
 void FieldDataScreen::editField() {
-  FarmScreen* farm = farmScreen();
-  if (!farm || ctx_.fields.isEmpty()) return;
-  farm->editField();
+  ctx_.run([this] { ctx_.session.editField(); });
 }
 
-void FieldDataScreen::saveField() {
-  if (FarmScreen* farm = farmScreen()) farm->saveField();
-}
+void FieldDataScreen::saveField() { ctx_.saveCurrentField(); }
 
 void FieldDataScreen::openPlan(const QString& formName) {
   if (!ctx_.hasScreen(formName)) return;
@@ -600,15 +568,19 @@ void FieldDataScreen::takeFromFarm(NaturalGroup group) {
     ctx_.dialogs->message(QStringLiteral("Uzupełnij rodzaj nawozu %1.").arg(GroupSuffix(group)));
     return;
   }
-  FarmScreen* farm = farmScreen();
-  if (!farm || !farm->openLivestockChecked()) return;
-  auto* livestock = qobject_cast<LivestockScreen*>(ctx_.existingScreen(QStringLiteral("Form16")));
-  if (!livestock || !livestock->hasPositions()) return;
-  const Nutrients contents = livestock->farmContents(f.text(KindColumn(group)));
+  const QString problem = ctx_.session.farmProblem();
+  if (!problem.isEmpty()) {
+    ctx_.dialogs->message(problem);
+    return;
+  }
+  // The farm's own fertiliser as the livestock list of its farm and year computes it.
+  HerdRun herd;
+  if (!ctx_.run([&] { herd = RunHerdList(ctx_.state.s_rok, ctx_.farms.text(QStringLiteral("rolnik"))); })) return;
+  if (!herd.ran || herd.totals.positions == 0) return;
+  const Nutrients contents = FarmFertiliserContents(herd.totals, f.text(KindColumn(group)));
   QString answer = ctx_.farms.text(QStringLiteral("rolnik")) + QLatin1Char('/') + ctx_.farms.text(QStringLiteral("rok"));
   if (!ctx_.dialogs->input(QStringLiteral("Czy wprowadzić dane?"), QStringLiteral("Wprowadzenie produkcji zwierzęcej."), answer)) return;
   if (!ctx_.run([&f, group, &contents] { WriteFarmComposition(f, group, contents); })) return;
-  livestock->close();
   ctx_.dialogs->message(QStringLiteral("Dane wprowadzono"));
 }
 

@@ -18,11 +18,11 @@ namespace ravelta {
 
 class AppContext;
 class EditIndicator;
-class FarmScreen;
 
 class FieldDataScreen : public QWidget {
   Q_OBJECT
  public:
+  static constexpr char kForm[] = "Form11";
   explicit FieldDataScreen(AppContext& ctx, QWidget* parent = nullptr);
 
   // Actions (the buttons run these).
@@ -39,7 +39,7 @@ class FieldDataScreen : public QWidget {
   void clearOrganic();                       // "X" of the organic group
   void refreshAnimalGroups(NaturalGroup group);
 
-  // The field row's edit mode, shared with the farm-and-field screen.
+  // The current field's edit mode (the field session's).
   bool editing() const;
 
   // Controls, for tests.
@@ -59,7 +59,7 @@ class FieldDataScreen : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void buildUi();
@@ -67,17 +67,14 @@ class FieldDataScreen : public QWidget {
   QGroupBox* buildNaturalGroup(NaturalGroup group);
   QGroupBox* buildOrganicGroup();
   QWidget* buildButtons();
-  void fillPickLists();
   void setEditMode(bool on);
+  void showLastPlan();
   void showRow();
   void chooseMethod(bool egner);
   void chooseOrganic();
   void listPopup(QComboBox* combo, bool opened);
-  FarmScreen* farmScreen();
-  void connectFarmScreen(FarmScreen* farm);
 
   AppContext& ctx_;
-  QPointer<FarmScreen> farm_;
   EditIndicator* indicator_ = nullptr;
   QRadioButton* egner_ = nullptr;
   QRadioButton* mehlich_ = nullptr;

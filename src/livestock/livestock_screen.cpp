@@ -1,6 +1,7 @@
 #include "livestock/livestock_screen.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDate>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -32,14 +33,6 @@ QLineEdit* ResultField(const QString& name) {
   QLineEdit* e = NumberField(name);
   e->setReadOnly(true);
   return e;
-}
-
-// A read-only field showing a column of the current row.
-void ShowColumn(QLineEdit* edit, Dataset* ds, const QString& column) {
-  auto show = [edit, ds, column] { edit->setText(ds->text(column)); };
-  QObject::connect(ds, &Dataset::currentRowChanged, edit, show);
-  QObject::connect(ds, &Dataset::rowValuesChanged, edit, show);
-  show();
 }
 
 // "0,5", "1", ... "12".
@@ -81,7 +74,7 @@ QString TextOf(double value) { return RealToText(value); }
 }  // namespace
 
 LivestockScreen::LivestockScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
-  setObjectName(QStringLiteral("Form16"));
+  setObjectName(QLatin1String(kForm));
   setWindowTitle(kScreenTitle);
   list_.setAutoEdit(false);
   trade_.setAutoEdit(false);
@@ -91,6 +84,12 @@ LivestockScreen::LivestockScreen(AppContext& ctx, QWidget* parent) : QWidget(par
   connect(&ctx_.state, &AppState::changed, this, &LivestockScreen::updateHeading);
   setBrowsing();
   setTradeEditable(false, false);
+  ctx_.watchUnsavedEdits(this, &list_, [this] {
+    // A row that cannot be stored says why and keeps what was typed.
+    if (!ctx_.run([this] { list_.post(); })) return false;
+    savePosition();
+    return true;
+  });
   for (const char* name : {"Import IRZ", "Imp. Stany_CC", "Eksport"})
     button(QString::fromUtf8(name))->setEnabled(false);  // until the import/export screen exists
 }
@@ -215,7 +214,7 @@ void LivestockScreen::buildUi() {
     QLineEdit* total = ResultField(totalLabel);
     g->addWidget(new QLabel(totalLabel), labels.size(), 0);
     g->addWidget(total, labels.size(), 1);
-    ShowColumn(total, &list_, totalColumn);
+    BindReadOnly(total, &list_, totalColumn);
     moves->addWidget(box);
   };
   movementGroup(QStringLiteral("PRZYCHÓD"),
@@ -351,7 +350,7 @@ void LivestockScreen::buildUi() {
   BindCheck(entered_, &list_, QStringLiteral("dane_wprow"));
   BindEdit(average_, &list_, QStringLiteral("stan_srednioroczny"), ctx_.dialogs);
   BindEdit(djp_, &list_, QStringLiteral("djp"), ctx_.dialogs);
-  ShowColumn(closing, &list_, QStringLiteral("stan_koncowy"));
+  BindReadOnly(closing, &list_, QStringLiteral("stan_koncowy"));
   BindEdit(opening, &list_, QStringLiteral("stan_poczatkowy"), ctx_.dialogs);
 
   // The drop-downs save the position when their list opens or closes; queued, so that a
@@ -613,14 +612,11 @@ Report& LivestockScreen::report() {
   if (!report_) {
     report_ = std::make_unique<Report>();
     report_->addDataset(QStringLiteral("frxDBDataset1"), &list_);
-    report_->setVariableCallback([this](const QString& name, QString& value) {
-      if (name == QLatin1String("s_rok")) value = ctx_.state.s_rok;
-      else if (name == QLatin1String("s_rolnik")) value = ctx_.state.s_rolnik;
-      else if (name == QLatin1String("s_djp")) value = results_[0]->text();
-      else if (name == QLatin1String("s_wersja")) value = ctx_.state.s_wersja;
-      else return false;
+    report_->setVariableCallback(StateVariables(ctx_.state, [this](const QString& name, QString& value) {
+      if (name != QLatin1String("s_djp")) return false;
+      value = results_[0]->text();
       return true;
-    });
+    }));
   }
   return *report_;
 }
@@ -669,6 +665,10 @@ void LivestockScreen::openFromFarmScreen() {
 }
 
 void LivestockScreen::refreshList() { listPositions(); }
+
+void LivestockScreen::closeEvent(QCloseEvent* event) {
+  if (!ctx_.resolveUnsavedEdits(this)) event->ignore();
+}
 
 void LivestockScreen::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);

@@ -24,6 +24,7 @@ class Report;
 class LivestockScreen : public QWidget {
   Q_OBJECT
  public:
+  static constexpr char kForm[] = "Form16";
   explicit LivestockScreen(AppContext& ctx, QWidget* parent = nullptr);
   ~LivestockScreen() override;
 
@@ -77,6 +78,7 @@ class LivestockScreen : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void buildUi();

@@ -2,7 +2,7 @@
 
 #include "reports/report.h"
 #include "store/database.h"
-
+#include "ui/pick_lists.h"
 
 namespace ravelta {
 
@@ -19,13 +19,7 @@ Report& AppContext::planReport() {
     planReport_->addDataset(QStringLiteral("frxDBDataset1"), &fields);
     planReport_->addDataset(QStringLiteral("gospodarstwa"), &farms);
     planReport_->addDataset(QStringLiteral("pola"), &fields);
-    planReport_->setVariableCallback([this](const QString& name, QString& value) {
-      if (name == QLatin1String("s_rok")) value = state.s_rok;
-      else if (name == QLatin1String("s_rolnik")) value = state.s_rolnik;
-      else if (name == QLatin1String("s_wersja")) value = state.s_wersja;
-      else return false;
-      return true;
-    });
+    planReport_->setVariableCallback(StateVariables(state));
   }
   return *planReport_;
 }
@@ -35,7 +29,9 @@ void AppContext::setPickLists(std::shared_ptr<PickLists> lists) {
   emit pickListsChanged();
 }
 
-void AppContext::registerScreen(const QString& formName, ScreenFactory factory) { factories_.insert(formName, std::move(factory)); }
+void AppContext::registerScreen(const QString& formName, ScreenFactory factory) {
+  factories_.insert(formName, std::move(factory));
+}
 
 QWidget* AppContext::screen(const QString& formName) {
   if (QWidget* w = screens_.value(formName)) return w;
@@ -86,6 +82,43 @@ bool AppContext::run(const std::function<void()>& action) {
     dialogs->message(e.message());
     return false;
   }
+}
+
+bool AppContext::saveCurrentField() {
+  // A row that cannot be stored says why, and stays in editing with what was typed.
+  if (session.editing() && !run([this] { fields.post(); })) return false;
+  FieldPlanResult result;
+  if (!run([&] { result = session.saveField(); })) return false;
+  for (const QString& m : result.messages) dialogs->message(m);
+  if (!result.error.isEmpty()) dialogs->message(result.error);
+  return true;
+}
+
+void AppContext::watchUnsavedEdits(QWidget* owner, Dataset* dataset, std::function<bool()> save) {
+  watched_.append({owner, dataset, std::move(save)});
+}
+
+bool AppContext::resolveUnsavedEdits(QWidget* owner) {
+  for (const Watched& w : std::as_const(watched_)) {
+    if (owner && w.owner != owner) continue;
+    if (!w.owner || !w.dataset->isEditing()) continue;
+    switch (dialogs->question(QStringLiteral("Zapisać zmiany?"))) {
+      case DialogService::Reply::Yes:
+        if (!w.save()) return false;
+        break;
+      case DialogService::Reply::No:
+        w.dataset->cancel();
+        break;
+      case DialogService::Reply::Cancel:
+        return false;
+    }
+  }
+  return true;
+}
+
+void AppContext::completeLogin() {
+  run([this] { session.listFarms(); });
+  emit loggedIn();
 }
 
 }  // namespace ravelta

@@ -2,6 +2,7 @@
 // The shared state every screen reads: working year, current farm, version text, edit mode.
 #include <QObject>
 #include <QString>
+#include <functional>
 
 #include "store/version.h"
 
@@ -29,5 +30,19 @@ class AppState : public QObject {
  signals:
   void changed();
 };
+
+// The report-variable callback of the shared state: answers s_rok, s_rolnik and s_wersja and
+// leaves every other name to the template (or to `more`, asked first).
+using StateVariableCallback = std::function<bool(const QString& name, QString& value)>;
+inline StateVariableCallback StateVariables(const AppState& state, StateVariableCallback more = {}) {
+  return [&state, more](const QString& name, QString& value) {
+    if (more && more(name, value)) return true;
+    if (name == QLatin1String("s_rok")) value = state.s_rok;
+    else if (name == QLatin1String("s_rolnik")) value = state.s_rolnik;
+    else if (name == QLatin1String("s_wersja")) value = state.s_wersja;
+    else return false;
+    return true;
+  };
+}
 
 }  // namespace ravelta

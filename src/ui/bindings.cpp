@@ -7,20 +7,46 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
 
-#include "ui/dialog_service.h"
+#include <QEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <memory>
+
+#include "store/checked_number.h"
 #include "store/database.h"
+#include "ui/app_context.h"
+#include "ui/dialog_service.h"
+#include "ui/pick_lists.h"
 
 namespace ravelta {
 namespace {
 
+Q_LOGGING_CATEGORY(lcBindings, "ravelta.ui.bindings")
+
+bool IsNumberColumn(const Dataset* ds, const QString& column) {
+  const QString type = ds->columnType(column);
+  return type == QLatin1String("real") || type == QLatin1String("int");
+}
+
 // Writes a typed text into the row; on a refused value the field shows the row's value again.
-bool WriteText(Dataset* ds, const QString& column, const QString& text, DialogService* dialogs) {
+// `caption` names the field in the message.
+bool WriteText(Dataset* ds, const QString& column, const QString& text, DialogService* dialogs,
+               const QString& caption = QString()) {
   if (ds->currentRow() < 0 && ds->state() != Dataset::State::Insert) return false;
   if (ds->text(column) == text) return true;
+  if (IsNumberColumn(ds, column) && !CheckedNumber(text, RuleOfColumn(ds->updateTable(), column))) {
+    if (dialogs)
+      dialogs->message(QStringLiteral("\u201E%1\u201D nie jest poprawną wartością (pole %2).")
+                           .arg(text.trimmed(), caption.isEmpty() ? column : caption));
+    return false;
+  }
   try {
     ds->setText(column, text);
     return true;
@@ -34,20 +60,34 @@ bool Writable(const Dataset* ds) {
   return ds->isOpen() && ds->currentRow() >= 0 && (ds->isEditing() || ds->autoEdit());
 }
 
+// A binding to a column its dataset does not have would read empty forever: say so, once.
+void WarnOnceIfMissing(const QObject* widget, const Dataset* ds, const QString& column) {
+  if (!ds->isOpen() || ds->hasColumn(column)) return;
+  static QSet<QPair<const QObject*, QString>> warned;
+  if (warned.contains({widget, column})) return;
+  warned.insert({widget, column});
+  qCWarning(lcBindings, "%s: no column \"%s\" in \"%s\"", qPrintable(widget->objectName()), qPrintable(column),
+            qPrintable(ds->updateTable()));
+}
+
+// The caption a message names a field by: its accessible name, else its object name.
+QString Caption(const QWidget* w) { return w->accessibleName().isEmpty() ? w->objectName() : w->accessibleName(); }
+
 }  // namespace
 
-void BindEdit(QLineEdit* edit, Dataset* ds, const QString& column, DialogService* dialogs) {
-  auto show = [edit, ds, column] {
+void BindEdit(QLineEdit* edit, Dataset* ds, const QString& column, DialogService* dialogs, std::function<bool()> writable) {
+  auto show = [edit, ds, column, writable] {
+    WarnOnceIfMissing(edit, ds, column);
     if (!edit->hasFocus() || !edit->isModified()) {
       edit->setText(ds->text(column));
       edit->setModified(false);
     }
-    edit->setReadOnly(!Writable(ds));
+    edit->setReadOnly(!Writable(ds) || (writable && !writable()));
   };
   auto flush = [edit, ds, column, dialogs] {
     if (!edit->isModified()) return;
     edit->setModified(false);
-    if (!WriteText(ds, column, edit->text(), dialogs)) edit->setText(ds->text(column));
+    if (edit->isReadOnly() || !WriteText(ds, column, edit->text(), dialogs, Caption(edit))) edit->setText(ds->text(column));
   };
   QObject::connect(ds, &Dataset::currentRowChanged, edit, show);
   QObject::connect(ds, &Dataset::rowValuesChanged, edit, show);
@@ -58,6 +98,88 @@ void BindEdit(QLineEdit* edit, Dataset* ds, const QString& column, DialogService
     if (!ds->isEditing() && ds->autoEdit() && ds->currentRow() >= 0) ds->edit();
   });
   show();
+}
+
+void BindReadOnly(QLineEdit* edit, Dataset* ds, const QString& column) {
+  edit->setReadOnly(true);
+  auto show = [edit, ds, column] {
+    WarnOnceIfMissing(edit, ds, column);
+    edit->setText(ds->text(column));
+  };
+  QObject::connect(ds, &Dataset::currentRowChanged, edit, show);
+  QObject::connect(ds, &Dataset::rowValuesChanged, edit, show);
+  show();
+}
+
+QLineEdit* AddNumberRow(QGridLayout* grid, int row, const QString& caption, Dataset* ds, const QString& column,
+                        const QString& unit, DialogService* dialogs) {
+  QLineEdit* e = NumberEntry(caption.trimmed());
+  e->setObjectName(column);
+  BindEdit(e, ds, column, dialogs);
+  grid->addWidget(new QLabel(caption), row, 0);
+  grid->addWidget(e, row, 1);
+  if (!unit.isEmpty()) grid->addWidget(new QLabel(unit), row, 2);
+  return e;
+}
+
+namespace {
+
+// The event filter of LockWhenBrowsing.
+class BrowseLock : public QObject {
+ public:
+  BrowseLock(Dataset* ds, QObject* parent) : QObject(parent), ds_(ds) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (ds_->isEditing()) return false;
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+        return true;
+      case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        return key != Qt::Key_Tab && key != Qt::Key_Backtab;
+      }
+      default:
+        return QObject::eventFilter(watched, event);
+    }
+  }
+
+ private:
+  Dataset* ds_;
+};
+
+}  // namespace
+
+void LockWhenBrowsing(QWidget* widget, Dataset* ds) { widget->installEventFilter(new BrowseLock(ds, widget)); }
+
+void FillFromPickList(QComboBox* combo, AppContext& ctx, std::function<QStringList(const PickLists&)> list, Dataset* bound) {
+  auto fill = [combo, &ctx, list, bound] {
+    const PickLists* lists = ctx.pickLists();
+    if (!lists) return;
+    const QString current = combo->currentText();
+    {
+      const QSignalBlocker block(combo);
+      combo->clear();
+      combo->addItems(list(*lists));
+      const int i = combo->findText(current, Qt::MatchExactly);
+      if (i >= 0) combo->setCurrentIndex(i);
+      else if (combo->isEditable()) combo->setEditText(current);
+      else combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+    }
+    // A bound drop-down shows its row's value again.
+    if (bound && bound->isOpen()) emit bound->rowValuesChanged(bound->currentRow());
+  };
+  QObject::connect(&ctx, &AppContext::pickListsChanged, combo, fill);
+  fill();
+}
+
+QLabel* ScreenHeading(const AppState& state) {
+  auto* heading = new QLabel(state.heading());
+  heading->setObjectName(QStringLiteral("heading"));
+  heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 11pt;"));
+  QObject::connect(&state, &AppState::changed, heading, [heading, &state] { heading->setText(state.heading()); });
+  return heading;
 }
 
 void BindText(QPlainTextEdit* edit, Dataset* ds, const QString& column) {
@@ -72,6 +194,7 @@ void BindText(QPlainTextEdit* edit, Dataset* ds, const QString& column) {
 
 void BindCombo(QComboBox* combo, Dataset* ds, const QString& column, DialogService* dialogs) {
   auto show = [combo, ds, column] {
+    WarnOnceIfMissing(combo, ds, column);
     const QString text = ds->text(column);
     if (combo->currentText() == text) return;
     const QSignalBlocker block(combo);

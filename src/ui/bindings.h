@@ -3,6 +3,7 @@
 // the dataset's current row, and the round edit-mode indicator.
 #include <QComboBox>
 #include <QWidget>
+#include <functional>
 
 #include "store/dataset.h"
 #include "store/dataset_model.h"
@@ -10,25 +11,50 @@
 class QLineEdit;
 class QComboBox;
 class QCheckBox;
+class QGridLayout;
+class QLabel;
 class QTableView;
 class QPlainTextEdit;
 class QPushButton;
 
 namespace ravelta {
 
+class AppContext;
+class AppState;
 class DialogService;
+class PickLists;
 
 // The field shows the column of the current row and follows every change of it. What the
 // user types is written into the row when the field is left (and before the row is posted);
 // typing starts editing when the dataset's auto edit is on, otherwise the field is read-only
 // while the row is not being edited. A malformed number is reported through `dialogs`
-// (naming the field) and the row keeps its value.
-void BindEdit(QLineEdit* edit, Dataset* dataset, const QString& column, DialogService* dialogs);
+// (naming the field by its caption, the edit's accessible name) and the row keeps its value; so
+// is a number the column cannot hold (a negative area, half an animal). `writable`, when given,
+// is a further condition for typing (a farm's name only while the farm is new).
+// Every binding warns once in the log when its dataset has no such column.
+void BindEdit(QLineEdit* edit, Dataset* dataset, const QString& column, DialogService* dialogs,
+              std::function<bool()> writable = {});
+// A field that only shows the column of the current row (computed values).
+void BindReadOnly(QLineEdit* edit, Dataset* dataset, const QString& column);
+// A labelled number row of a grid: caption, a right-aligned entry bound to the column (its
+// accessible name is the caption), and the unit after it. Returns the entry.
+QLineEdit* AddNumberRow(QGridLayout* grid, int row, const QString& caption, Dataset* dataset, const QString& column,
+                        const QString& unit, DialogService* dialogs);
 void BindText(QPlainTextEdit* edit, Dataset* dataset, const QString& column);
 // A drop-down: shows the column's text (added to the entries when missing); a choice writes it.
 void BindCombo(QComboBox* combo, Dataset* dataset, const QString& column, DialogService* dialogs);
 // A check box bound to a text column: checked is "True"; a click writes "True" or "False".
 void BindCheck(QCheckBox* check, Dataset* dataset, const QString& column);
+// Outside the dataset's edit mode the widget (a drop-down, a check box) neither opens, nor
+// scrolls, nor takes keys or clicks: nothing can change the row. Tab still moves on.
+void LockWhenBrowsing(QWidget* widget, Dataset* dataset);
+// A drop-down filled from one of the login's pick lists, refilled whenever the lists change;
+// the entry shown stays, and a drop-down bound to `bound` shows its row's value again.
+void FillFromPickList(QComboBox* combo, AppContext& ctx, std::function<QStringList(const PickLists&)> list,
+                      Dataset* bound = nullptr);
+// The screen heading "Rok zbioru: <year> / <farm>", following the shared state.
+QLabel* ScreenHeading(const AppState& state);
+
 // Shows the model in the grid with its widths; selecting a row moves the current row.
 void BindGrid(QTableView* grid, DatasetModel* model);
 

@@ -10,6 +10,9 @@ class DialogService {
   virtual ~DialogService() = default;
   // A plain message box with an OK button.
   virtual void message(const QString& text) = 0;
+  // A question with the buttons Tak, Nie and Anuluj (closing the box is Anuluj).
+  enum class Reply { Yes, No, Cancel };
+  virtual Reply question(const QString& text) = 0;
   // An input box with a caption, a prompt and a prefilled text. Returns true for OK and
   // leaves the typed text in `text`; false for anything else.
   virtual bool input(const QString& caption, const QString& prompt, QString& text, bool password = false) = 0;
@@ -26,6 +29,10 @@ class ScriptedDialogService : public DialogService {
     QString text;
   };
   void message(const QString& text) override { messages << text; }
+  Reply question(const QString& text) override {
+    questions << text;
+    return replies.isEmpty() ? Reply::No : replies.takeFirst();
+  }
   bool input(const QString& caption, const QString& prompt, QString& text, bool = false) override {
     inputs << caption + QStringLiteral(" | ") + prompt + QStringLiteral(" | ") + text;
     if (answers.isEmpty()) return false;
@@ -39,6 +46,8 @@ class ScriptedDialogService : public DialogService {
   }
 
   QStringList messages;      // every message shown, in order
+  QStringList questions;     // every question asked, in order
+  QList<Reply> replies;      // replies to questions, in order (none left: Nie)
   QStringList inputs;        // "caption | prompt | prefilled" of every input box
   QList<Answer> answers;     // answers to input boxes, in order (none left: Cancel)
   QStringList files;         // answers to file boxes, in order (none left: cancelled)

@@ -22,17 +22,17 @@ PickLists RefreshPickLists() {
   PickLists p;
   const QString empty;
 
-  // 1. Natural fertiliser kinds, in table order, then the three bought-in kinds.
+  // Natural fertiliser kinds, in table order, then the three bought-in kinds.
   p.naturalFertiliserKinds = Texts({QStringLiteral("select distinct system_rodzaj from vesk_prod_nawoz_natural"),
                                     QStringLiteral("order by id")});
   p.naturalFertiliserKinds << QStringLiteral("Obornik z zakupu") << QStringLiteral("Gnojowica/nawozy płynne z zakupu")
                            << QStringLiteral("Inny nawóz z zakupu");
 
-  // 2. Animal groups, after the mixed manure.
+  // Animal groups, after the mixed manure.
   p.animalGroups << QStringLiteral("Mieszane")
                  << Texts({QStringLiteral("select distinct grupa_zwierze from vesk_prod_nawoz_natural"), QStringLiteral("order by id")});
 
-  // 3. The crops of the uptake table, one entry per row, into six lists.
+  // The crops of the uptake table, one entry per row, into six lists.
   const QStringList crops =
       Texts({QStringLiteral("select gatunek_rosliny from vesk_pobr_jedn_ravelta2"), QStringLiteral("order by gatunek_rosliny")});
   p.fieldCrops << empty << crops << QStringLiteral("Inne");
@@ -42,26 +42,26 @@ PickLists RefreshPickLists() {
   p.recordsCropFilter << empty << crops;
   p.importCrops = crops;
 
-  // 4. Catch crops: those leaving nitrogen after legumes, without the two root crops.
+  // Catch crops: those leaving nitrogen after legumes, without the two root crops.
   p.catchCrops << empty
                << Texts({QStringLiteral("select gatunek_rosliny from vesk_pobr_jedn_ravelta2"), QStringLiteral("Where n_po_bobowate>0"),
                          QStringLiteral("and gatunek_rosliny<>? and gatunek_rosliny<>?"), QStringLiteral("order by gatunek_rosliny")},
                         {QStringLiteral("Burak cukrowy"), QStringLiteral("Inne korzeniowe (okopowe)")});
 
-  // 5. Crops with micronutrient limits.
+  // Crops with micronutrient limits.
   p.micronutrientCrops =
       Texts({QStringLiteral("select distinct gatunek_rosliny from vesk_naw_mikro_liczby"), QStringLiteral("order by gatunek_rosliny")});
 
-  // 6. The pH steps of the grassland lime table.
+  // The pH steps of the grassland lime table.
   p.limingPh = Texts({QStringLiteral("select distinct ph from vesk_dawka_wapna_tuz"), QStringLiteral("order by ph")});
 
-  // 7. Farm and bought-in natural fertilisers, the separator, then the mineral fertilisers.
+  // Farm and bought-in natural fertilisers, the separator, then the mineral fertilisers.
   p.recordsFertilisers << empty << QStringLiteral("Obornik z gospodarstwa") << QStringLiteral("Gnojowica/gnojówka z gospodarstwa")
                        << QStringLiteral("Obornik z zakupu") << QStringLiteral("Gnojowica/gnojówka z zakupu")
                        << QStringLiteral("Inny nawóz z zakupu") << kFertiliserSeparator
                        << Texts({QStringLiteral("select distinct nawoz_nazwa from vesk_nawozy"), QStringLiteral("order by nawoz_nazwa")});
 
-  // 8. Animal categories of the livestock-unit table.
+  // Animal categories of the livestock-unit table.
   p.livestockKinds << empty
                    << Texts({QStringLiteral("select distinct rodzaj_zwierzat from vesk_djp"), QStringLiteral("order by rodzaj_zwierzat")});
   return p;

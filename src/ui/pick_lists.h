@@ -11,39 +11,40 @@ inline const QString kFertiliserSeparator = QString(34, QLatin1Char('-'));
 
 class PickLists {
  public:
-  // Step 1, field agrochemical data screen (Form11): "Rodzaj nawozu I" and "Rodzaj nawozu II".
+  // Field agrochemical data (Form11), "Rodzaj nawozu I" and "II": the natural-fertiliser kinds
+  // of the production table, then the three bought-in kinds.
   QStringList naturalFertiliserKinds;
-  // Step 2, Form11: the animal-group list under each of those two.
+  // Form11, the animal groups under each of those two: "Mieszane", then the table's groups.
   QStringList animalGroups;
 
-  // Step 3, farm-and-field screen (Form2): "Gatunek rośliny" of the field (empty, crops, "Inne").
+  // Farm and fields (Form2), "Gatunek rośliny" of the field: empty, the crops, "Inne".
   QStringList fieldCrops;
-  // Step 3, Form2: "Gatunek przedplonu" (empty, "Ugór", crops, "Inne").
+  // Form2, "Gatunek przedplonu": empty, "Ugór", the crops, "Inne".
   QStringList previousCrops;
-  // Step 3, Form2: the field-list filter "Gatunek rośliny:" (empty, crops).
+  // Form2, the field-list filter "Gatunek rośliny:": empty, the crops.
   QStringList fieldListCropFilter;
-  // Step 4, Form2: the catch crop, "Gutunek międzyplonu" (empty, crops after legumes).
+  // Form2, the catch crop "Gutunek międzyplonu": empty, the crops that leave nitrogen.
   QStringList catchCrops;
 
-  // Step 3, fertiliser-records screen (Form6): "Gatunek rośliny" (crops only).
+  // Fertiliser records (Form6), "Gatunek rośliny": the crops only.
   QStringList recordsCrops;
-  // Step 3, Form6: the filter "Gatunek rośliny:" (empty, crops).
+  // Form6, the filter "Gatunek rośliny:": empty, the crops.
   QStringList recordsCropFilter;
-  // Step 7, Form6: "Rodzaj nawozu" (six fixed entries, the separator, fertiliser names).
+  // Form6, "Rodzaj nawozu": six fixed entries, the separator, the fertiliser names.
   QStringList recordsFertilisers;
 
-  // Step 3, import/export screen (Form19): "Gatunek rośliny" (crops only).
+  // Import and export (Form19), "Gatunek rośliny": the crops only.
   QStringList importCrops;
 
-  // Step 5, micronutrient screen (Form7): "Rodzaj uprawy".
+  // Micronutrients (Form7), "Rodzaj uprawy".
   QStringList micronutrientCrops;
-  // Step 6, liming-dose screen (Form14): "Odczyn gleby (pHKCl)", with the decimal comma.
+  // Liming dose (Form14), "Odczyn gleby (pHKCl)", with the decimal comma.
   QStringList limingPh;
-  // Step 8, livestock screen (Form16): "rodzaj zwierząt" (empty, animal categories).
+  // Livestock (Form16), "rodzaj zwierząt": empty, the animal categories.
   QStringList livestockKinds;
 };
 
-// Reads every list from the open database in the order of the login's eight steps.
+// Reads every list from the open database, as the login does.
 // Throws DbError when a reference table is missing.
 PickLists RefreshPickLists();
 

@@ -6,7 +6,9 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTranslator>
+#include <algorithm>
 
 namespace ravelta {
 
@@ -20,6 +22,23 @@ void QtDialogService::message(const QString& text) {
   box.exec();
 }
 
+DialogService::Reply QtDialogService::question(const QString& text) {
+  QMessageBox box(QMessageBox::Question, QStringLiteral("RAVELTA"), text,
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent());
+  box.button(QMessageBox::Yes)->setText(QStringLiteral("Tak"));
+  box.button(QMessageBox::No)->setText(QStringLiteral("Nie"));
+  box.button(QMessageBox::Cancel)->setText(QStringLiteral("Anuluj"));
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Yes:
+      return Reply::Yes;
+    case QMessageBox::No:
+      return Reply::No;
+    default:
+      return Reply::Cancel;
+  }
+}
+
 bool QtDialogService::input(const QString& caption, const QString& prompt, QString& text, bool password) {
   QInputDialog dialog(parent());
   dialog.setWindowTitle(caption);
@@ -28,6 +47,11 @@ bool QtDialogService::input(const QString& caption, const QString& prompt, QStri
   dialog.setTextEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
   dialog.setOkButtonText(QStringLiteral("OK"));
   dialog.setCancelButtonText(QStringLiteral("Anuluj"));
+  // Wide enough for the caption in the title bar and for the prefilled text.
+  const QFontMetrics metrics(dialog.font());
+  const int wanted = std::max({metrics.horizontalAdvance(caption) + 120, metrics.horizontalAdvance(prompt) + 40,
+                               metrics.horizontalAdvance(text) + 60, 300});
+  dialog.resize(std::min(wanted, 900), dialog.sizeHint().height());
   if (dialog.exec() != QDialog::Accepted) return false;
   text = dialog.textValue();
   return true;

@@ -11,6 +11,7 @@ class QtDialogService : public DialogService {
  public:
   void setParentWidget(QWidget* parent) { parent_ = parent; }
   void message(const QString& text) override;
+  Reply question(const QString& text) override;
   bool input(const QString& caption, const QString& prompt, QString& text, bool password = false) override;
   QString openFile(const QString& caption, const QString& filter) override;
   QString saveFile(const QString& caption, const QString& filter, const QString& suggested) override;

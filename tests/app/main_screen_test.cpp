@@ -2,6 +2,9 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QTest>
@@ -51,7 +54,16 @@ TEST_F(MainScreenTest, ShowsTitlesAndSharedState) {
   Start();
   EXPECT_EQ(screen->objectName(), QStringLiteral("Form1"));
   EXPECT_EQ(screen->windowTitle(), QStringLiteral("RAVELTA ver. 1.330 - listopad 2025"));
-  EXPECT_EQ(screen->size(), QSize(600, 860));
+  // As tall as the screen allows, and able to shrink to a 1366 x 768 laptop with the desktop's
+  // panel and the title bar; "X" stays inside the window.
+  EXPECT_LE(screen->height(), QGuiApplication::primaryScreen()->availableGeometry().height() - 60);
+  EXPECT_LE(screen->layout()->minimumSize().height(), 768 - 60);
+  QWidget* close = nullptr;
+  for (QPushButton* b : screen->findChildren<QPushButton*>())
+    if (b->accessibleName() == QStringLiteral("Zamknij program")) close = b;
+  ASSERT_NE(close, nullptr);
+  screen->show();
+  EXPECT_TRUE(screen->rect().contains(QRect(close->mapTo(screen.get(), QPoint(0, 0)), close->size())));
   EXPECT_EQ(ctx->state.s_wersja, QStringLiteral("wer. 1.330"));
   EXPECT_EQ(ctx->state.s_rok, QString::number(QDate::currentDate().year()));
   EXPECT_TRUE(ctx->state.s_rolnik.isEmpty());
@@ -102,7 +114,9 @@ TEST_F(MainScreenTest, LoginOnAFileWithoutTablesShowsTheErrorAndKeepsThePanel) {
   EXPECT_FALSE(screen->loggedIn());
   EXPECT_TRUE(screen->isVisible());
   ASSERT_EQ(dialogs.messages.size(), 1);
-  EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("no such table"))) << dialogs.messages[0].toStdString();
+  // Said in Polish, with the way out.
+  EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("nie jest bazą danych programu RAVELTA"))) << dialogs.messages[0].toStdString();
+  EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("Założenie Bazy Danych")));
 }
 
 TEST_F(MainScreenTest, CancelledConfirmationLeavesTheDatabaseUntouched) {

@@ -15,6 +15,7 @@
 #include "common/test_db.h"
 #include "farm/farm_screen.h"
 #include "farm/field_data_screen.h"
+#include "livestock/herd.h"
 #include "livestock/livestock_screen.h"
 #include "store/database.h"
 
@@ -28,9 +29,9 @@ class FieldDataScreenTest : public ::testing::Test {
   void SetUp() override {
     ctx.state.s_rok = QStringLiteral("2025");
     ctx.setPickLists(std::make_shared<PickLists>(RefreshPickLists()));
-    ctx.registerScreen(QStringLiteral("Form2"), [](AppContext& c) { return new FarmScreen(c); });
-    ctx.registerScreen(QStringLiteral("Form11"), [](AppContext& c) { return new FieldDataScreen(c); });
-    ctx.registerScreen(QStringLiteral("Form16"), [](AppContext& c) { return new LivestockScreen(c); });
+    ctx.registerScreen<FarmScreen>();
+    ctx.registerScreen<FieldDataScreen>();
+    ctx.registerScreen<LivestockScreen>();
     Exec(QStringLiteral("insert into vesk_gospodarstwa (rok, rolnik, obornik_zakup_azot, obornik_zakup_fosfor, obornik_zakup_potas, "
                         "obornik_zakup_magnez, inny_zakup2_azot, inny_zakup2_fosfor) values (2025, 'Kowalski', 5.5, 3.1, 7, 1.2, 0.8, 0.25)"));
   }
@@ -50,10 +51,10 @@ class FieldDataScreenTest : public ::testing::Test {
   }
 
   void Open() {
-    farm = ctx.screenAs<FarmScreen>(QStringLiteral("Form2"));
+    farm = ctx.screen<FarmScreen>();
     farm->yearList()->setCurrentText(QStringLiteral("2025"));
     farm->listFarms();
-    screen = ctx.screenAs<FieldDataScreen>(QStringLiteral("Form11"));
+    screen = ctx.screen<FieldDataScreen>();
     screen->show();
   }
 
@@ -295,8 +296,8 @@ TEST_F(FieldDataScreenTest, AllowedDoseFollowsTheSaveAndTheCurrentRow) {
   EXPECT_EQ(screen->allowedDoseLabel()->text(), QStringLiteral("-"));
   Click(QStringLiteral("Popraw"));
   Click(QStringLiteral("Zapisz/Oblicz"));
-  ASSERT_TRUE(farm->lastPlan().completed()) << farm->lastPlan().messages.join(QLatin1Char('|')).toStdString();
-  EXPECT_EQ(screen->allowedDoseLabel()->text(), farm->lastPlan().allowedDoseText());
+  ASSERT_TRUE(ctx.session.lastPlan().completed()) << ctx.session.lastPlan().messages.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(screen->allowedDoseLabel()->text(), ctx.session.lastPlan().allowedDoseText());
   EXPECT_NE(screen->allowedDoseLabel()->text(), QStringLiteral("-"));
   ctx.fields.setCurrentRow(1);
   EXPECT_EQ(screen->allowedDoseLabel()->text(), QStringLiteral("-"));
@@ -340,18 +341,17 @@ TEST_F(FieldDataScreenTest, FromFarmTakesTheLivestockContentsInTheFieldsUnit) {
 
   dialogs.answers = {{false, {}}};  // first asked: cancelled, nothing taken
   Click(QStringLiteral("z gospodarst. I"));
-  auto* livestock = ctx.screenAs<LivestockScreen>(QStringLiteral("Form16"));
-  ASSERT_TRUE(livestock->hasPositions());
   EXPECT_EQ(dialogs.inputs, QStringList{QStringLiteral("Czy wprowadzić dane? | Wprowadzenie produkcji zwierzęcej. | Kowalski/2025")});
   EXPECT_TRUE(ctx.fields.text(QStringLiteral("nawoz_nat1_azot")).isEmpty());
   EXPECT_TRUE(dialogs.messages.isEmpty());
 
   dialogs.answers = {{true, {}}};
   Click(QStringLiteral("z gospodarst. I"));
-  const Nutrients solid = livestock->totals().staleZawartosc;
+  // What the livestock list of the farm and year computes, read without any window.
+  const Nutrients solid = RunHerdList(QStringLiteral("2025"), QStringLiteral("Kowalski")).totals.staleZawartosc;
   ASSERT_GT(solid.n, 0);
   EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("Dane wprowadzono")});
-  EXPECT_FALSE(livestock->isVisible());
+  EXPECT_EQ(ctx.existingScreen<LivestockScreen>(), nullptr);
   // The field's unit is %: kg per tonne divided by 10.
   EXPECT_DOUBLE_EQ(ctx.fields.number(QStringLiteral("nawoz_nat1_azot")), solid.n / 10);
   EXPECT_DOUBLE_EQ(ctx.fields.number(QStringLiteral("nawoz_nat1_fosfor")), solid.p2o5 / 10);
@@ -374,7 +374,7 @@ TEST_F(FieldDataScreenTest, FromFarmNeedsAKindAndLivestock) {
   Click(QStringLiteral("z gospodarst. II"));
   EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("Uzupełnij rodzaj nawozu II.")});
   EXPECT_EQ(ctx.existingScreen(QStringLiteral("Form16")), nullptr);
-  // No livestock registered for the farm: the livestock screen opens and nothing is asked.
+  // No livestock registered for the farm: nothing is asked.
   Click(QStringLiteral("z gospodarst. I"));
   EXPECT_TRUE(dialogs.inputs.isEmpty());
   EXPECT_EQ(dialogs.messages.size(), 1);
