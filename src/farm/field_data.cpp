@@ -4,6 +4,7 @@
 
 #include "store/database.h"
 #include "store/dataset.h"
+#include "store/vocabulary.h"
 
 namespace ravelta {
 namespace {
@@ -15,13 +16,13 @@ QString Prefix(NaturalGroup group) { return group == NaturalGroup::I ? QStringLi
 // The three purchase entries of the kind lists and the farm columns they keep:
 // <stem>_zakup_<nutrient> for group I, <stem>_zakup2_<nutrient> for group II.
 struct PurchaseEntry {
-  const char* kind;
+  const QString& kind;
   const char* stem;
 };
 const PurchaseEntry kPurchaseEntries[] = {
-    {"Obornik z zakupu", "obornik"},
-    {"Gnojowica/nawozy płynne z zakupu", "gnoj"},
-    {"Inny nawóz z zakupu", "inny"},
+    {kObornikZakup, "obornik"},
+    {kGnojowicaZakup, "gnoj"},
+    {kInnyZakup, "inny"},
 };
 
 // "Nazwa nawozu" entry pairs (spring and autumn of one product) share a composition.
@@ -78,7 +79,7 @@ QStringList OrganicColumns() {
 
 std::optional<std::array<QString, 4>> PurchaseFarmColumns(const QString& kind, NaturalGroup group) {
   for (const PurchaseEntry& e : kPurchaseEntries) {
-    if (kind != QString::fromUtf8(e.kind)) continue;
+    if (kind != e.kind) continue;
     std::array<QString, 4> cols;
     const QString set = group == NaturalGroup::I ? QStringLiteral("_zakup_") : QStringLiteral("_zakup2_");
     for (int i = 0; i < 4; ++i) cols[i] = QLatin1String(e.stem) + set + QLatin1String(kNutrients[i]);

@@ -23,28 +23,12 @@
 #include "farm/soil_classes.h"
 #include "livestock/herd.h"
 #include "store/dataset.h"
+#include "store/vocabulary.h"
 
 namespace ravelta {
 namespace {
 
 const QString kCompositionHint = QStringLiteral("Sład nawozu wprowadź jeżeli posiadasz aktualne wyniki");
-
-const QStringList& SoilCategories() {
-  static const QStringList list{QString(),
-                                QStringLiteral("1 - bardzo lekka"),
-                                QStringLiteral("2 - lekka"),
-                                QStringLiteral("3 - średnia"),
-                                QStringLiteral("4 - ciężka"),
-                                QStringLiteral("5 - organiczna 3-10 % MO"),
-                                QStringLiteral("6 - organiczna 10-20 % MO"),
-                                QStringLiteral("7 - organiczna > 20% MO"),
-                                QStringLiteral("8 - organiczna < 3 % MO"),
-                                QStringLiteral("9 - TUZ bardzo lekka"),
-                                QStringLiteral("10 - TUZ lekka"),
-                                QStringLiteral("11 - TUZ średnia"),
-                                QStringLiteral("12 - TUZ ciężka")};
-  return list;
-}
 
 const QStringList& ContentClasses() {
   static const QStringList list{QStringLiteral("bardzo niska"), QStringLiteral("niska"), QStringLiteral("średnia"),

@@ -189,11 +189,7 @@ FertiliserClass ClassOfFertiliser(const QString& systemRodzaj) {
   return classes.value(systemRodzaj, FertiliserClass::Other);
 }
 
-bool IsTrueText(const QString& text) {
-  if (text.isEmpty()) return false;
-  const QChar c = text.at(0);
-  return c == QLatin1Char('T') || c == QLatin1Char('t') || c == QLatin1Char('Y') || c == QLatin1Char('y');
-}
+
 
 QString ProductionGroupName(const QString& rodzajZwierzat, const QString& systemUtrzymania) {
   QString group = rodzajZwierzat;

@@ -9,6 +9,8 @@
 #include <QVector>
 #include <optional>
 
+#include "store/vocabulary.h"
+
 namespace ravelta {
 
 class Dataset;
@@ -18,8 +20,6 @@ inline const QString kObornikGlebokaSciolka = QStringLiteral("Obornik z głębok
 inline const QString kObornikPlytkaSciolka = QStringLiteral("Obornik z płytkiej ściółki");
 inline const QString kGnojowkaPlytkaSciolka = QStringLiteral("Gnojówka z płytkiej ściółki");
 inline const QString kGnojowicaPomiot = QStringLiteral("Gnojowica/pomiot/odchody");
-inline const QString kObornikZakup = QStringLiteral("Obornik z zakupu");
-inline const QString kGnojowicaZakup = QStringLiteral("Gnojowica/nawozy płynne z zakupu");
 
 inline const QString kGlebokaSciolka = QStringLiteral("Głęboka ściółka");
 inline const QString kPlytkaSciolka = QStringLiteral("Płytka ściółka");
@@ -28,8 +28,6 @@ inline const QString kBezsciolkowo = QStringLiteral("Bezściółkowo");
 enum class FertiliserClass { Other, SolidOwn, LiquidOwn, SolidPurchased, LiquidPurchased };
 FertiliserClass ClassOfFertiliser(const QString& systemRodzaj);
 
-// "True" for the flags of this table: the first character is T, t, Y or y.
-bool IsTrueText(const QString& text);
 
 // The production group (`grupa_zwierze`) a kind of animal (`rodzaj_zwierzat`) is produced
 // under in a housing system: the renamings applied in order, every occurrence, case-sensitive.

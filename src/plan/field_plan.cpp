@@ -13,6 +13,7 @@
 #include "store/database.h"
 #include "store/dataset.h"
 #include "store/numbers.h"
+#include "store/vocabulary.h"
 
 namespace ravelta {
 namespace {
@@ -79,11 +80,6 @@ class Lookup {
   QVector<QString> names_;
 };
 
-// Texts "True"/"False" as typed flags are read: the first letter decides.
-bool ReadsAsTrue(const QString& text) {
-  return text.startsWith(QLatin1Char('T')) || text.startsWith(QLatin1Char('t')) || text.startsWith(QLatin1Char('Y')) ||
-         text.startsWith(QLatin1Char('y'));
-}
 
 // ---- Tables of the calculation ----
 
@@ -116,7 +112,6 @@ const char* const kLegumeFlags[] = {"tak", "Tak"};
 // Root crops before this one leave as much nitrogen as a catch crop would.
 const char* const kRootPreviousCrops[] = {"Burak cukrowy", "Inne korzeniowe (okopowe)"};
 
-const char* const kPurchasedNaturals[] = {"Obornik z zakupu", "Gnojowica/nawozy płynne z zakupu", "Inny nawóz z zakupu"};
 
 // Nitrogen equivalence of organic fertilisers by the exact name-and-term text.
 const std::pair<const char*, double> kOrganicEquivalence[] = {
@@ -360,7 +355,7 @@ class PlanRun {
     s.zawartosc = t.number(0);
 
     // Contents the farmer left empty come from the table; what was entered stays.
-    if (!mixed && !InTable(kPurchasedNaturals, system) && t.found()) {
+    if (!mixed && !PurchasedNaturalKinds().contains(system) && t.found()) {
       const std::pair<const char*, int> contents[] = {{"azot", 0}, {"fosfor", 3}, {"potas", 4}, {"magnez", 5}};
       for (const auto& [name, index] : contents)
         if (text(col(name)).isEmpty()) store(col(name), t.number(index) / _dzielnik);
@@ -388,7 +383,7 @@ class PlanRun {
   }
 
   void naturalFertilisers() {
-    _mnoznik = _dzielnik = ReadsAsTrue(text("procent")) ? 10 : 1;
+    _mnoznik = _dzielnik = IsTrueText(text("procent")) ? 10 : 1;
 
     const NaturalSupply n1 = naturalFertiliser(QStringLiteral("nawoz_nat1_"));
     _prod_nat1 = n1.zawartosc;
@@ -664,7 +659,7 @@ class PlanRun {
 
   void phosphorusSaturation() {
     const double alFe = number("glin") / 26.98 + number("zelazo") / 55.85;
-    if (ReadsAsTrue(text("mehlich")) && alFe != 0)
+    if (IsTrueText(text("mehlich")) && alFe != 0)
       save({{"psaturation", Round(10000 * (number("fosfor") / 30.97) / alFe) / 100}});
     else
       save({{"psaturation", QVariant()}});

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "store/database.h"
+#include "store/vocabulary.h"
 #include "store/dataset.h"
 
 namespace ravelta {
@@ -25,8 +26,7 @@ PickLists RefreshPickLists() {
   // Natural fertiliser kinds, in table order, then the three bought-in kinds.
   p.naturalFertiliserKinds = Texts({QStringLiteral("select distinct system_rodzaj from vesk_prod_nawoz_natural"),
                                     QStringLiteral("order by id")});
-  p.naturalFertiliserKinds << QStringLiteral("Obornik z zakupu") << QStringLiteral("Gnojowica/nawozy płynne z zakupu")
-                           << QStringLiteral("Inny nawóz z zakupu");
+  p.naturalFertiliserKinds << PurchasedNaturalKinds();
 
   // Animal groups, after the mixed manure.
   p.animalGroups << QStringLiteral("Mieszane")
