@@ -211,6 +211,8 @@ void MainScreen::initialize() {
   emit ctx_.state.changed();
   setWindowTitle(kMainTitle);
   refreshMenuButtons();
+  // The settings file with the password hashes exists, private, from the first start on.
+  ctx_.run([] { EnsureSettingsFile(); });
   ctx_.run([] { MigrateSchema(); });
 }
 

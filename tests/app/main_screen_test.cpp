@@ -69,6 +69,9 @@ TEST_F(MainScreenTest, ShowsTitlesAndSharedState) {
   EXPECT_TRUE(ctx->state.s_rolnik.isEmpty());
   EXPECT_FALSE(screen->loggedIn());
   EXPECT_TRUE(dialogs.messages.isEmpty());
+  // The first start leaves the settings file, readable by the user only.
+  EXPECT_EQ(QFileInfo(SettingsPath()).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+  EXPECT_TRUE(QFileInfo::exists(SettingsPath()));
 }
 
 TEST_F(MainScreenTest, EmptyStoredPasswordAdmitsAnyText) {
