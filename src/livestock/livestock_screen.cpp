@@ -409,6 +409,8 @@ QLineEdit* LivestockScreen::field(const QString& accessibleName) const {
 }
 
 void LivestockScreen::showTotals() {
+  // A position whose numbers cannot be used was left as it was; the farmer is told which.
+  for (const HerdTotals::Refused& r : std::as_const(totals_.refused)) ctx_.dialogs->message(r.message);
   for (QLineEdit* e : std::as_const(results_)) e->clear();
   if (totals_.positions == 0) return;
   const HerdTotals& t = totals_;
@@ -468,6 +470,7 @@ void LivestockScreen::listPositions() {
     balance_ = run.balance;
   });
   showTotals();
+  if (!balance_.refused.isEmpty()) ctx_.dialogs->message(balance_.refused);
   showBalance(true);
 }
 
@@ -493,6 +496,7 @@ void LivestockScreen::useOnFarm() {
   ctx_.run([&] {
     OpenTradeRow(trade_, rok, rolnik, false);
     balance_ = CalculateBalance(rok, rolnik, totals_.nawozyStale, totals_.nawozyPlynne);
+    if (!balance_.refused.isEmpty()) ctx_.dialogs->message(balance_.refused);
     showBalance(true);
   });
 }

@@ -75,7 +75,7 @@ TEST_F(MainScreenTest, ShowsTitlesAndSharedState) {
 }
 
 TEST_F(MainScreenTest, EmptyStoredPasswordAdmitsAnyText) {
-  for (const QString typed : {QString(), QStringLiteral("cokolwiek")}) {
+  for (const QString& typed : {QString(), QStringLiteral("cokolwiek")}) {
     TempDatabase db(TempDatabase::Fill::Full);
     Start();
     SetStoredPassword(QString());
@@ -86,7 +86,7 @@ TEST_F(MainScreenTest, EmptyStoredPasswordAdmitsAnyText) {
 }
 
 TEST_F(MainScreenTest, StoredPasswordIsComparedExactly) {
-  for (const QString typed : {QStringLiteral("tajne"), QStringLiteral("Tajne "), QStringLiteral("")}) {
+  for (const QString& typed : {QStringLiteral("tajne"), QStringLiteral("Tajne "), QStringLiteral("")}) {
     TempDatabase db(TempDatabase::Fill::Full);
     Start();
     SetStoredPassword(HashPassword(QStringLiteral("Tajne")));

@@ -203,3 +203,20 @@ TEST_F(EditingRulesTest, HeadCountsAreWholeNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditingRulesTest, AHandEditedHeadCountIsNamedWhenTheListIsRead) {
+  AddFarm(QStringLiteral("Kowalski"));
+  Exec(QStringLiteral("INSERT INTO vesk_prod_zwierzeca (rok, rolnik, rodzaj_zwierzat, system_utrzymania, stan_poczatkowy, "
+                      "okres_przebywania, zakup) VALUES (2025, 'Kowalski', 'Bydło / Krowy mleczne 6-8 tys. l/rok', "
+                      "'Głęboka ściółka', 10, 12, '2,5')"));
+  OpenFarms();
+  ctx.state.s_rolnik = QStringLiteral("Kowalski");
+  ctx.showScreen<LivestockScreen>();
+  ASSERT_FALSE(dialogs.messages.isEmpty());
+  EXPECT_TRUE(dialogs.messages.first().contains(QStringLiteral("nie została przeliczona")));
+  EXPECT_TRUE(dialogs.messages.first().contains(QStringLiteral("zakup")));
+}
+
+}  // namespace

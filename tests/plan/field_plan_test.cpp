@@ -573,7 +573,9 @@ TEST_F(FieldPlanTest, EdgeCases) {
     for (const char* line : c.trace) EXPECT_THAT(r.trace, Contains(U(line)));
     for (const char* start : c.absent)
       for (const QString& line : r.trace) EXPECT_FALSE(line.startsWith(U(start))) << line.toStdString();
-    if (c.stopped) EXPECT_TRUE(r.trace.isEmpty());
+    if (c.stopped) {
+      EXPECT_TRUE(r.trace.isEmpty());
+    }
     ExpectColumns(*list, c.expect);
   }
 }
