@@ -2,7 +2,7 @@
 # Installs the Debian packages needed to build, test and run RAVELTA.
 set -euo pipefail
 pkgs=(
-  build-essential cmake pkg-config ninja-build
+  build-essential cmake pkg-config ninja-build ccache
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-translations-l10n qt6-qpa-plugins
   libgl-dev libxkbcommon-dev
   libsqlite3-dev libsodium-dev libcurl4-openssl-dev

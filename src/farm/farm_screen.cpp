@@ -228,17 +228,12 @@ void FarmScreen::buildUi() {
   auto refreshLivestock = [this] {
     if (auto* livestock = ctx_.existingScreen<LivestockScreen>()) livestock->refreshList();
   };
-  connect(year_, &QComboBox::currentTextChanged, this, [this, refreshLivestock](const QString& rok) {
-    ctx_.run([&] {
-      applyFilter();
-      ctx_.session.setYear(rok);
+  for (QComboBox* c : {year_, sort_}) {
+    connect(c, &QComboBox::currentTextChanged, this, [relist, refreshLivestock] {
+      relist();
+      refreshLivestock();
     });
-    refreshLivestock();
-  });
-  connect(sort_, &QComboBox::currentTextChanged, this, [relist, refreshLivestock] {
-    relist();
-    refreshLivestock();
-  });
+  }
   connect(cropFilter_, &QComboBox::currentTextChanged, this, relist);
   connect(list, &QPushButton::clicked, this, relist);
   connect(fieldFilter_, &QLineEdit::returnPressed, this, relist);

@@ -32,11 +32,6 @@ void FieldSession::listFields() {
   emit state_.changed();
 }
 
-void FieldSession::setYear(const QString& rok) {
-  state_.s_rok = rok;
-  listFields();
-}
-
 QString FieldSession::farmProblem() const {
   if (farms_.isEmpty() || farms_.currentRow() < 0) return QStringLiteral("Zarejestruj gospodarstwo.");
   if (farms_.text(QStringLiteral("rolnik")).isEmpty()) return QStringLiteral("Brak nazwy Rolnika/gospodarstwa");

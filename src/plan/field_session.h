@@ -36,8 +36,6 @@ class FieldSession : public QObject {
   void listFarms();
   // "Lista pól": s_rolnik follows the current farm row and the list is read for s_rok.
   void listFields();
-  // The working year changed: s_rok takes it and the field list follows.
-  void setYear(const QString& rok);
 
   // A message why no field can be added to (or livestock kept for) the current farm; empty
   // when the farm row is there and named.
