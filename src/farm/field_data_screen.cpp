@@ -43,13 +43,6 @@ PopupComboBox* PickList() {
   return c;
 }
 
-QLineEdit* NumberEdit(Dataset* ds, const QString& column, DialogService* dialogs, const QString& name) {
-  QLineEdit* e = NumberEntry(name);
-  e->setObjectName(column);
-  BindEdit(e, ds, column, dialogs);
-  return e;
-}
-
 QPushButton* ClearButton(const QString& accessibleName) {
   QPushButton* b = ScreenButton(QStringLiteral("X"), accessibleName);
   b->setFixedWidth(28);
@@ -57,24 +50,6 @@ QPushButton* ClearButton(const QString& accessibleName) {
 }
 
 QLabel* Unit(const QString& text) { return new QLabel(text); }
-
-// Shows the current row's value again after a list was refilled.
-void ShowCurrent(QComboBox* combo, const QString& text) {
-  const QSignalBlocker block(combo);
-  int i = combo->findText(text, Qt::MatchExactly);
-  if (i < 0 && !text.isEmpty()) {
-    combo->addItem(text);
-    i = combo->count() - 1;
-  }
-  combo->setCurrentIndex(i);
-}
-
-void Fill(QComboBox* combo, const QStringList& entries, const QString& current) {
-  const QSignalBlocker block(combo);
-  combo->clear();
-  combo->addItems(entries);
-  ShowCurrent(combo, current);
-}
 
 QString GroupSuffix(NaturalGroup group) { return group == NaturalGroup::I ? QStringLiteral("I") : QStringLiteral("II"); }
 
@@ -173,7 +148,7 @@ QGroupBox* FieldDataScreen::buildSoilGroup() {
   for (const Simple& s : simple) {
     const QString caption = QString::fromUtf8(s.caption);
     g->addWidget(new QLabel(caption), row, 0);
-    g->addWidget(NumberEdit(f, QLatin1String(s.column), d, caption), row, 2);
+    g->addWidget(BoundNumberEntry(caption, f, QLatin1String(s.column), d), row, 2);
     g->addWidget(Unit(QString::fromUtf8(s.unit)), row, 3);
     ++row;
   }
@@ -215,18 +190,18 @@ QGroupBox* FieldDataScreen::buildSoilGroup() {
     if (c.unit) *c.unit = unit;
     g->addWidget(new QLabel(caption), row, 0);
     g->addWidget(cls, row, 1);
-    g->addWidget(NumberEdit(f, QLatin1String(c.column), d, caption), row, 2);
+    g->addWidget(BoundNumberEntry(caption, f, QLatin1String(c.column), d), row, 2);
     g->addWidget(unit, row, 3, 1, 2);
     ++row;
   }
 
   auto* psat = new QHBoxLayout;
   psat->addWidget(new QLabel(QStringLiteral("Al")));
-  psat->addWidget(NumberEdit(f, QStringLiteral("glin"), d, QStringLiteral("Al")));
+  psat->addWidget(BoundNumberEntry(QStringLiteral("Al"), f, QStringLiteral("glin"), d));
   psat->addWidget(Unit(QStringLiteral("mg/kg")));
   psat->addSpacing(12);
   psat->addWidget(new QLabel(QStringLiteral("Fe")));
-  psat->addWidget(NumberEdit(f, QStringLiteral("zelazo"), d, QStringLiteral("Fe")));
+  psat->addWidget(BoundNumberEntry(QStringLiteral("Fe"), f, QStringLiteral("zelazo"), d));
   psat->addWidget(Unit(QStringLiteral("mg/kg")));
   psat->addStretch();
   g->addWidget(new QLabel(QStringLiteral("Psat:")), row, 0);
@@ -291,7 +266,7 @@ QGroupBox* FieldDataScreen::buildNaturalGroup(NaturalGroup group) {
   g->addWidget(refresh, 1, 6);
 
   g->addWidget(new QLabel(QStringLiteral("Dawka nawozu")), 2, 0);
-  g->addWidget(NumberEdit(f, n + QStringLiteral("dawka"), d, QStringLiteral("Dawka nawozu ") + suffix), 2, 1);
+  g->addWidget(BoundNumberEntry(QStringLiteral("Dawka nawozu ") + suffix, f, n + QStringLiteral("dawka"), d), 2, 1);
   g->addWidget(Unit(QStringLiteral("t (m3)/ha")), 2, 2);
   g->addWidget(new QLabel(QStringLiteral("Termin")), 2, 3);
   g->addWidget(term, 2, 4, 1, 2);
@@ -303,7 +278,7 @@ QGroupBox* FieldDataScreen::buildNaturalGroup(NaturalGroup group) {
     const int row = 4 + i / 2, col = (i % 2) * 3;
     auto* caption = new QLabel(QString::fromUtf8(captions[i]));
     caption->setToolTip(kCompositionHint);
-    QLineEdit* edit = NumberEdit(f, cols[i], d, QString::fromUtf8(captions[i]) + QLatin1Char(' ') + suffix);
+    QLineEdit* edit = BoundNumberEntry(QString::fromUtf8(captions[i]) + QLatin1Char(' ') + suffix, f, cols[i], d);
     edit->setToolTip(kCompositionHint);
     QLabel* unit = Unit(QStringLiteral("%"));
     unit->setMinimumWidth(unit->fontMetrics().horizontalAdvance(QStringLiteral("kg/t")));
@@ -394,7 +369,7 @@ QGroupBox* FieldDataScreen::buildOrganicGroup() {
   g->addWidget(organic, 0, 1, 1, 5);
   g->addWidget(clear, 0, 6);
   g->addWidget(new QLabel(QStringLiteral("Dawka nawozu")), 1, 0);
-  g->addWidget(NumberEdit(f, QStringLiteral("nawoz_org_dawka"), d, QStringLiteral("Dawka nawozu organicznego")), 1, 1);
+  g->addWidget(BoundNumberEntry(QStringLiteral("Dawka nawozu organicznego"), f, QStringLiteral("nawoz_org_dawka"), d), 1, 1);
   g->addWidget(Unit(QStringLiteral("t/ha")), 1, 2);
   g->addWidget(new QLabel(QStringLiteral("Skład nawozu:")), 2, 0);
   const char* captions[4] = {"Azot N", "Fosfor P2O5", "Potas K2O", "Magnez Mg"};
@@ -402,7 +377,7 @@ QGroupBox* FieldDataScreen::buildOrganicGroup() {
   for (int i = 0; i < 4; ++i) {
     const int row = 3 + i / 2, col = (i % 2) * 3;
     g->addWidget(new QLabel(QString::fromUtf8(captions[i])), row, col);
-    g->addWidget(NumberEdit(f, QLatin1String(columns[i]), d, QString::fromUtf8(captions[i]) + QStringLiteral(" organiczny")), row,
+    g->addWidget(BoundNumberEntry(QString::fromUtf8(captions[i]) + QStringLiteral(" organiczny"), f, QLatin1String(columns[i]), d), row,
                  col + 1);
     g->addWidget(Unit(QStringLiteral("%")), row, col + 2);
   }
@@ -541,7 +516,7 @@ void FieldDataScreen::refreshAnimalGroups(NaturalGroup group) {
     if (f.currentRow() >= 0) f.edit();
     const QStringList groups = AnimalGroupsForKind(f.text(KindColumn(group)));
     const bool first = group == NaturalGroup::I;
-    Fill(first ? animal1_ : animal2_, groups, f.text(first ? QStringLiteral("nawoz_nat1_zwierze") : QStringLiteral("nawoz_nat2_zwierze")));
+    ReplaceEntries(first ? animal1_ : animal2_, groups, f.text(first ? QStringLiteral("nawoz_nat1_zwierze") : QStringLiteral("nawoz_nat2_zwierze")));
   });
 }
 

@@ -58,22 +58,11 @@ QString ProductionKey(const QString& group, const QString& system) {
 
 const QString kHerdTable = QStringLiteral("vesk_prod_zwierzeca");
 
-// A number a position cannot be computed with: the position is left as it was.
-struct RefusedNumber {
-  QString reason;
-};
-
-QString ColumnReason(const QString& column, const QString& why) {
-  return QStringLiteral("kolumna %1: %2").arg(column, why);
-}
-
-// A cell of the table read by the rule of its column (or by `rule` when given).
+// A cell read by the rule of its column (or by `rule` when given); a position with a number it
+// cannot be computed with is left as it was.
 double Checked(const QString& table, const QString& column, const QVariant& value,
                std::optional<NumberRule> rule = std::nullopt) {
-  QString why;
-  if (const auto v = CheckedNumber(value, rule.value_or(RuleOfColumn(table, column)), &why)) return *v;
-  throw RefusedNumber{table == kHerdTable ? ColumnReason(column, why)
-                                          : QStringLiteral("tabela %1, ").arg(table) + ColumnReason(column, why)};
+  return CheckedCell(table, column, value, kHerdTable, rule);
 }
 
 double Number(const Dataset& row, const QString& column, std::optional<NumberRule> rule = std::nullopt) {
@@ -188,8 +177,6 @@ FertiliserClass ClassOfFertiliser(const QString& systemRodzaj) {
   };
   return classes.value(systemRodzaj, FertiliserClass::Other);
 }
-
-
 
 QString ProductionGroupName(const QString& rodzajZwierzat, const QString& systemUtrzymania) {
   QString group = rodzajZwierzat;

@@ -79,8 +79,8 @@ LivestockScreen::LivestockScreen(AppContext& ctx, QWidget* parent) : QWidget(par
   list_.setAutoEdit(false);
   trade_.setAutoEdit(false);
   buildUi();
-  fillPickLists();
-  connect(&ctx_, &AppContext::pickListsChanged, this, &LivestockScreen::fillPickLists);
+  kind_->setMaxVisibleItems(20);
+  FillFromPickList(kind_, ctx_, [](const PickLists& l) { return l.livestockKinds; }, &list_);
   connect(&ctx_.state, &AppState::changed, this, &LivestockScreen::updateHeading);
   setBrowsing();
   setTradeEditable(false, false);
@@ -378,21 +378,6 @@ void LivestockScreen::buildUi() {
   connect(irz, &QPushButton::clicked, this, [this] { openExchangeScreen("importIrz"); });
   connect(stanyCc, &QPushButton::clicked, this, [this] { openExchangeScreen("importStanyCc"); });
   connect(eksport, &QPushButton::clicked, this, [this] { openExchangeScreen(nullptr); });
-}
-
-void LivestockScreen::fillPickLists() {
-  const QString current = kind_->currentText();
-  const QSignalBlocker block(kind_);
-  kind_->clear();
-  if (PickLists* lists = ctx_.pickLists()) kind_->addItems(lists->livestockKinds);
-  kind_->setMaxVisibleItems(20);
-  const int i = kind_->findText(list_.text(QStringLiteral("rodzaj_zwierzat")));
-  if (i >= 0) {
-    kind_->setCurrentIndex(i);
-  } else if (!current.isEmpty()) {
-    kind_->addItem(current);
-    kind_->setCurrentIndex(kind_->count() - 1);
-  }
 }
 
 void LivestockScreen::updateHeading() {

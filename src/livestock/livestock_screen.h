@@ -82,7 +82,6 @@ class LivestockScreen : public QWidget {
 
  private:
   void buildUi();
-  void fillPickLists();
   void updateHeading();
   void showTotals();
   void showBalance(bool shown);

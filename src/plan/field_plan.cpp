@@ -23,21 +23,9 @@ QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
 const QString kFieldTable = QStringLiteral("vesk_plan_nawoz_azot");
 
-// A number the plan cannot be computed with (an old, imported or hand-edited cell, or a result
-// that would not be finite): the field is left as it was and the reason is reported.
-struct RefusedNumber {
-  QString reason;
-};
-
-QString ColumnReason(const QString& column, const QString& why) {
-  return S("kolumna %1: %2").arg(column, why);
-}
-
 // Reads a cell of `table` by the rule of its column; throws RefusedNumber.
 double Checked(const QString& table, const QString& column, const QVariant& value) {
-  QString why;
-  if (const auto v = CheckedNumber(value, RuleOfColumn(table, column), &why)) return *v;
-  throw RefusedNumber{table == kFieldTable ? ColumnReason(column, why) : S("tabela %1, ").arg(table) + ColumnReason(column, why)};
+  return CheckedCell(table, column, value, kFieldTable);
 }
 
 // The first input of the field row that the plan cannot be computed with, or nothing. Checked
@@ -80,7 +68,6 @@ class Lookup {
   QVector<QString> names_;
 };
 
-
 // ---- Tables of the calculation ----
 
 const QString kTermMessage = S("Brak wybranego terminu  zastosowania nawozu naturalnego.");
@@ -111,7 +98,6 @@ const char* const kLegumeFlags[] = {"tak", "Tak"};
 
 // Root crops before this one leave as much nitrogen as a catch crop would.
 const char* const kRootPreviousCrops[] = {"Burak cukrowy", "Inne korzeniowe (okopowe)"};
-
 
 // Nitrogen equivalence of organic fertilisers by the exact name-and-term text.
 const std::pair<const char*, double> kOrganicEquivalence[] = {

@@ -88,6 +88,18 @@ NumberRule RuleOfColumn(const QString& table, const QString& column) {
   return rules.value(table + QLatin1Char('.') + column.toLower(), NumberRule::Any);
 }
 
+QString ColumnReason(const QString& column, const QString& why) {
+  return QStringLiteral("kolumna %1: %2").arg(column, why);
+}
+
+double CheckedCell(const QString& table, const QString& column, const QVariant& value, const QString& ownTable,
+                   std::optional<NumberRule> rule) {
+  QString why;
+  if (const auto v = CheckedNumber(value, rule.value_or(RuleOfColumn(table, column)), &why)) return *v;
+  const QString reason = ColumnReason(column, why);
+  throw RefusedNumber{table == ownTable ? reason : QStringLiteral("tabela %1, ").arg(table) + reason};
+}
+
 std::optional<double> CheckedNumber(const QVariant& value, NumberRule rule, QString* why) {
   if (why) why->clear();
   if (value.isNull()) return 0.0;

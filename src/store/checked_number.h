@@ -28,4 +28,19 @@ NumberRule RuleOfColumn(const QString& table, const QString& column);
 // not a finite number allowed by the rule; then `why` (if given) holds a short Polish reason.
 std::optional<double> CheckedNumber(const QVariant& value, NumberRule rule, QString* why = nullptr);
 
+// A number a computation cannot go on with (an old, imported or hand-edited cell, or a result
+// that would not be finite): what it was computing is left as it was and `reason` is reported.
+struct RefusedNumber {
+  QString reason;
+};
+
+// "kolumna <column>: <why>".
+QString ColumnReason(const QString& column, const QString& why);
+
+// Reads a cell of `table` by the rule of its column (or by `rule` when given); throws
+// RefusedNumber. The reason names the table too unless it is `ownTable`, the table the
+// computation works on.
+double CheckedCell(const QString& table, const QString& column, const QVariant& value, const QString& ownTable,
+                   std::optional<NumberRule> rule = std::nullopt);
+
 }  // namespace ravelta

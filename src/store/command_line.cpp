@@ -80,10 +80,16 @@ int ReportingFailures(const std::function<int()>& work) {
   return status;
 }
 
-void UseDatabaseOption(const CommandArgs& args) {
-  const QString db = args.value(QStringLiteral("--db"));
+namespace {
+
+// "--db FILE" relative to the working folder; without it RAVELTA_DB or the default location.
+void UseDatabaseFile(const QString& db) {
   SetDatabasePath(db.isEmpty() ? DefaultDatabasePath() : QDir::current().absoluteFilePath(db));
 }
+
+}  // namespace
+
+void UseDatabaseOption(const CommandArgs& args) { UseDatabaseFile(args.value(QStringLiteral("--db"))); }
 
 void ApplyDatabaseOption(QStringList& args) {
   QString db;
@@ -98,7 +104,7 @@ void ApplyDatabaseOption(QStringList& args) {
       ++i;
     }
   }
-  SetDatabasePath(db.isEmpty() ? DefaultDatabasePath() : QDir::current().absoluteFilePath(db));
+  UseDatabaseFile(db);
 }
 
 }  // namespace ravelta

@@ -310,7 +310,7 @@ void CheckComplete(const QString& path) {
     if (!existing.contains(t.name.toLower())) missing << t.name;
   QStringList empty;
   if (missing.isEmpty()) {
-    for (int n = 1; n <= 13; ++n) {  // the texts a new database is loaded with
+    for (int n : CreationTexts()) {
       const QString table = ReferenceTable(n);
       if (!Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(table)).toBool()) empty << table;
     }

@@ -162,10 +162,20 @@ int LoadReferenceText(const QString& table, const QString& text) {
   return stored;
 }
 
+const QList<int>& CreationTexts() {
+  static const QList<int> texts{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+  return texts;
+}
+
+const QList<int>& RefreshedTexts() {
+  static const QList<int> texts{1, 7, 8, 9, 12, 13, 14, 15, 16};
+  return texts;
+}
+
 void LoadReferenceData() {
-  for (int n = 1; n <= 13; ++n) CheckLayout(ReferenceTable(n), false);
+  for (int n : CreationTexts()) CheckLayout(ReferenceTable(n), false);
   Transaction tx;
-  for (int n = 1; n <= 13; ++n) {
+  for (int n : CreationTexts()) {
     BuildStep(QStringLiteral("tekst %1").arg(n));
     LoadReferenceText(ReferenceTable(n), EmbeddedText(n));
   }
@@ -173,14 +183,13 @@ void LoadReferenceData() {
 }
 
 void RefreshReferenceData() {
-  const int refreshed[] = {1, 7, 8, 9, 12, 13, 14, 15, 16};
-  for (int n : refreshed) CheckLayout(ReferenceTable(n), true);
+  for (int n : RefreshedTexts()) CheckLayout(ReferenceTable(n), true);
   Transaction tx;
   for (const char* t : {"vesk_djp", "vesk_prod_nawoz_natural", "vesk_pobr_jedn_ravelta2", "vesk_azot_gleba", "vesk_nawozy",
                         "vesk_dawki_siarki", "vesk_uprawy", "vesk_irz", "vesk_prod_zwierzeca_irz", "vesk_zwierzeta",
                         "vesk_ogrodnictwo"})
     Exec(QStringLiteral("delete from ") + QLatin1String(t));
-  for (int n : refreshed) LoadReferenceText(ReferenceTable(n), EmbeddedText(n));
+  for (int n : RefreshedTexts()) LoadReferenceText(ReferenceTable(n), EmbeddedText(n));
   tx.commit();
 }
 

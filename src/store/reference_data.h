@@ -1,5 +1,6 @@
 #pragma once
 // The sixteen embedded reference texts and their loader.
+#include <QList>
 #include <QString>
 
 namespace ravelta {
@@ -14,6 +15,10 @@ QString ReferenceTable(int number);
 // the decimal comma. For vesk_nawozy the eighth field goes to wapn (after Id) when the
 // table has it. Returns the number of rows stored. Throws DbError.
 int LoadReferenceText(const QString& table, const QString& text);
+
+// The texts a new database is loaded with (1 to 13) and those every login reloads.
+const QList<int>& CreationTexts();
+const QList<int>& RefreshedTexts();
 
 // Texts 1 to 13 into a new database, in one transaction.
 void LoadReferenceData();

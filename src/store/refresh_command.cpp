@@ -23,7 +23,7 @@ int RunRefreshCommand(const QStringList& args) {
     PrepareDatabaseForLogin();
 
     Out() << "Odświeżono dane referencyjne w bazie \u201E" << path << "\u201D (liczba wierszy):" << Qt::endl;
-    for (int n : {1, 7, 8, 9, 12, 13, 14, 15, 16}) {
+    for (int n : RefreshedTexts()) {
       const QString table = ReferenceTable(n);
       Out() << "  " << table << ": " << Scalar(QStringLiteral("SELECT count(*) FROM ") + table).toInt() << Qt::endl;
     }

@@ -111,11 +111,16 @@ void BindReadOnly(QLineEdit* edit, Dataset* ds, const QString& column) {
   show();
 }
 
-QLineEdit* AddNumberRow(QGridLayout* grid, int row, const QString& caption, Dataset* ds, const QString& column,
-                        const QString& unit, DialogService* dialogs) {
-  QLineEdit* e = NumberEntry(caption.trimmed());
+QLineEdit* BoundNumberEntry(const QString& caption, Dataset* ds, const QString& column, DialogService* dialogs) {
+  QLineEdit* e = NumberEntry(caption);
   e->setObjectName(column);
   BindEdit(e, ds, column, dialogs);
+  return e;
+}
+
+QLineEdit* AddNumberRow(QGridLayout* grid, int row, const QString& caption, Dataset* ds, const QString& column,
+                        const QString& unit, DialogService* dialogs) {
+  QLineEdit* e = BoundNumberEntry(caption.trimmed(), ds, column, dialogs);
   grid->addWidget(new QLabel(caption), row, 0);
   grid->addWidget(e, row, 1);
   if (!unit.isEmpty()) grid->addWidget(new QLabel(unit), row, 2);
@@ -153,20 +158,27 @@ class BrowseLock : public QObject {
 
 void LockWhenBrowsing(QWidget* widget, Dataset* ds) { widget->installEventFilter(new BrowseLock(ds, widget)); }
 
+void ReplaceEntries(QComboBox* combo, const QStringList& entries, const QString& shown) {
+  const QSignalBlocker block(combo);
+  combo->clear();
+  combo->addItems(entries);
+  int i = combo->findText(shown, Qt::MatchExactly);
+  if (i < 0 && !shown.isEmpty()) {
+    if (combo->isEditable()) {
+      combo->setEditText(shown);
+      return;
+    }
+    combo->addItem(shown);
+    i = combo->count() - 1;
+  }
+  combo->setCurrentIndex(i);
+}
+
 void FillFromPickList(QComboBox* combo, AppContext& ctx, std::function<QStringList(const PickLists&)> list, Dataset* bound) {
   auto fill = [combo, &ctx, list, bound] {
     const PickLists* lists = ctx.pickLists();
     if (!lists) return;
-    const QString current = combo->currentText();
-    {
-      const QSignalBlocker block(combo);
-      combo->clear();
-      combo->addItems(list(*lists));
-      const int i = combo->findText(current, Qt::MatchExactly);
-      if (i >= 0) combo->setCurrentIndex(i);
-      else if (combo->isEditable()) combo->setEditText(current);
-      else combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
-    }
+    ReplaceEntries(combo, list(*lists), combo->currentText());
     // A bound drop-down shows its row's value again.
     if (bound && bound->isOpen()) emit bound->rowValuesChanged(bound->currentRow());
   };

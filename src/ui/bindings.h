@@ -36,6 +36,9 @@ void BindEdit(QLineEdit* edit, Dataset* dataset, const QString& column, DialogSe
               std::function<bool()> writable = {});
 // A field that only shows the column of the current row (computed values).
 void BindReadOnly(QLineEdit* edit, Dataset* dataset, const QString& column);
+// A right-aligned entry bound to a number column; its accessible name is the caption the
+// messages name it by.
+QLineEdit* BoundNumberEntry(const QString& caption, Dataset* dataset, const QString& column, DialogService* dialogs);
 // A labelled number row of a grid: caption, a right-aligned entry bound to the column (its
 // accessible name is the caption), and the unit after it. Returns the entry.
 QLineEdit* AddNumberRow(QGridLayout* grid, int row, const QString& caption, Dataset* dataset, const QString& column,
@@ -48,6 +51,9 @@ void BindCheck(QCheckBox* check, Dataset* dataset, const QString& column);
 // Outside the dataset's edit mode the widget (a drop-down, a check box) neither opens, nor
 // scrolls, nor takes keys or clicks: nothing can change the row. Tab still moves on.
 void LockWhenBrowsing(QWidget* widget, Dataset* dataset);
+// Replaces a drop-down's entries and shows `shown` (added when the new entries lack it), with
+// its signals blocked: nothing is written by the refill.
+void ReplaceEntries(QComboBox* combo, const QStringList& entries, const QString& shown);
 // A drop-down filled from one of the login's pick lists, refilled whenever the lists change;
 // the entry shown stays, and a drop-down bound to `bound` shows its row's value again.
 void FillFromPickList(QComboBox* combo, AppContext& ctx, std::function<QStringList(const PickLists&)> list,
