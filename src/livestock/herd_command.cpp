@@ -22,13 +22,14 @@ QString NutrientsText(const Nutrients& n) {
 int RunHerdCommand(const QStringList& args) {
   QString why;
   const auto parsed =
-      CommandArgs::Parse(args, {{QStringLiteral("--db")}, {QStringLiteral("--farm")}, {QStringLiteral("--year")}}, 0, &why);
+      CommandArgs::Parse(args,
+                         {{QStringLiteral("--db")},
+                          {.name = QStringLiteral("--farm"), .required = true},
+                          {.name = QStringLiteral("--year"), .required = true}},
+                         0, &why);
   if (!parsed) return UsageError(why, kHerdUsage);
   const QString farm = parsed->value(QStringLiteral("--farm"));
   const QString year = parsed->value(QStringLiteral("--year"));
-  if (farm.isEmpty() || year.isEmpty())
-    return UsageError(QStringLiteral("brak opcji %1").arg(farm.isEmpty() ? QStringLiteral("--farm") : QStringLiteral("--year")),
-                      kHerdUsage);
   static const QRegularExpression fourDigits(QStringLiteral("^\\d{4}$"));
   if (!fourDigits.match(year).hasMatch())
     return UsageError(QStringLiteral("rok musi mieć cztery cyfry: %1").arg(year), kHerdUsage);

@@ -54,15 +54,15 @@ int RecalculateFarm(const QString& rolnik, const QString& rok,
 
 int RunRecalcCommand(const QStringList& args) {
   QString why;
-  const auto parsed = CommandArgs::Parse(
-      args, {{QStringLiteral("--db")}, {QStringLiteral("--farm")}, {QStringLiteral("--year")}, {QStringLiteral("--trace"), false}},
-      0, &why);
+  const auto parsed = CommandArgs::Parse(args,
+                                         {{QStringLiteral("--db")},
+                                          {.name = QStringLiteral("--farm"), .required = true},
+                                          {.name = QStringLiteral("--year"), .required = true},
+                                          {.name = QStringLiteral("--trace"), .takesValue = false}},
+                                         0, &why);
   if (!parsed) return UsageError(why, kRecalcUsage);
   const QString rolnik = parsed->value(QStringLiteral("--farm"));
   const QString rok = parsed->value(QStringLiteral("--year"));
-  if (rolnik.isEmpty() || rok.isEmpty())
-    return UsageError(QStringLiteral("brak opcji %1").arg(rolnik.isEmpty() ? QStringLiteral("--farm") : QStringLiteral("--year")),
-                      kRecalcUsage);
   const bool withTrace = parsed->flag(QStringLiteral("--trace"));
   return ReportingFailures([&] {
     UseDatabaseOption(*parsed);

@@ -80,10 +80,13 @@ int Render(const QString& templateName, const QString& pdf, const QStringList& c
 int RunRenderCommand(const QStringList& args) {
   QString why;
   const auto parsed = CommandArgs::Parse(
-      args, {{QStringLiteral("--pdf")}, {QStringLiteral("--csv"), true, true}, {QStringLiteral("--var"), true, true}}, 1, &why);
+      args,
+      {{.name = QStringLiteral("--pdf"), .required = true},
+       {.name = QStringLiteral("--csv"), .repeatable = true},
+       {.name = QStringLiteral("--var"), .repeatable = true}},
+      1, &why);
   if (!parsed) return UsageError(why, kRenderUsage);
   const QString pdf = parsed->value(QStringLiteral("--pdf"));
-  if (pdf.isEmpty()) return UsageError(QStringLiteral("brak opcji --pdf"), kRenderUsage);
   for (const QString& option : {QStringLiteral("--csv"), QStringLiteral("--var")}) {
     for (const QString& pair : parsed->values(option)) {
       QString name, value;

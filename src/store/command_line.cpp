@@ -57,6 +57,8 @@ std::optional<CommandArgs> CommandArgs::Parse(const QStringList& args, const QLi
     if (value.isEmpty()) return fail(QStringLiteral("opcja %1 wymaga wartości").arg(name));
     parsed.values_[name] << value;
   }
+  for (const CommandOption& o : options)
+    if (o.required && !parsed.values_.contains(o.name)) return fail(QStringLiteral("brak opcji %1").arg(o.name));
   if (parsed.positional_.size() < positional) return fail(QStringLiteral("brak argumentu"));
   return parsed;
 }

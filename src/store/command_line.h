@@ -24,6 +24,7 @@ struct CommandOption {
   QString name;
   bool takesValue = true;
   bool repeatable = false;
+  bool required = false;
 };
 
 // The arguments of one subcommand, after strict parsing.
@@ -35,8 +36,8 @@ class CommandArgs {
   const QStringList& positional() const { return positional_; }
 
   // Nothing (and `error` says why, in Polish) when an argument is unknown, an option lacks its
-  // value, a single option is repeated, or there are more or fewer plain arguments than
-  // `positional` names.
+  // value, a single option is repeated, a required option is missing, or there are more or
+  // fewer plain arguments than `positional` names.
   static std::optional<CommandArgs> Parse(const QStringList& args, const QList<CommandOption>& options,
                                           int positional, QString* error);
 
