@@ -3,6 +3,7 @@
 #include <QMap>
 #include <functional>
 
+#include "calculators/calc_command.h"
 #include "livestock/herd_command.h"
 #include "plan/recalc_command.h"
 #include "reports/render_command.h"
@@ -33,6 +34,9 @@ const QMap<QString, Subcommand>& Subcommands() {
        {kRecalcUsage, QStringLiteral("przeliczenie planu wszystkich pól gospodarstwa w roku"), RunRecalcCommand}},
       {QStringLiteral("herd"),
        {kHerdUsage, QStringLiteral("produkcja zwierzęca i nawozy naturalne gospodarstwa"), RunHerdCommand}},
+      {QStringLiteral("calc"),
+       {kCalcUsage, QStringLiteral("kalkulatory (wapnowanie, mikroelementy, dobór nawozów, ogrodnictwo) bez ekranów"),
+        RunCalcCommand}},
       {QStringLiteral("render"), {kRenderUsage, QStringLiteral("wydruk szablonu do PDF bez ekranów"), RunRenderCommand}},
   };
   return commands;

@@ -12,6 +12,7 @@
 
 #include "reports/report_expression.h"
 #include "reports/report_painter.h"
+#include "store/data_files.h"
 #include "store/numbers.h"
 
 namespace ravelta {
@@ -322,7 +323,7 @@ QString Report::FindTemplate(const QString& fileName) {
   const QFileInfo given(fileName);
   if (given.isAbsolute()) return given.isFile() ? given.absoluteFilePath() : QString();
   QStringList folders{QDir::currentPath()};
-  if (QCoreApplication::instance()) folders << QCoreApplication::applicationDirPath() + QStringLiteral("/templates");
+  for (const QString& data : DataFolders()) folders << data + QStringLiteral("/templates");
   folders << qEnvironmentVariable("RAVELTA_TEMPLATES").split(QDir::listSeparator(), Qt::SkipEmptyParts);
   for (const QString& folder : folders) {
     const QFileInfo candidate(QDir(folder), fileName);

@@ -1,0 +1,64 @@
+#include "calculators/calc_command.h"
+
+#include "store/command_line.h"
+
+namespace ravelta {
+
+const QList<CalcKind>& CalcKinds() {
+  // Each calculator adds its kinds here.
+  static const QList<CalcKind> kinds{};
+  return kinds;
+}
+
+int RunCalcCommand(const QStringList& args) {
+  const QString kind = args.value(0);
+  for (const CalcKind& k : CalcKinds())
+    if (k.name == kind) return k.run(args.mid(1));
+  QStringList names;
+  for (const CalcKind& k : CalcKinds()) names << k.name;
+  Err() << (kind.isEmpty() ? QStringLiteral("ravelta calc: brak rodzaju obliczenia")
+                           : QStringLiteral("ravelta calc: nieznany rodzaj obliczenia „%1”").arg(kind))
+        << Qt::endl
+        << QStringLiteral("Rodzaje: ") << names.join(QStringLiteral(", ")) << Qt::endl;
+  return kExitFailure;
+}
+
+std::optional<QHash<QString, QString>> ParseCalcInputs(const QStringList& args, const QStringList& names,
+                                                       const QString& usage, int* status) {
+  QStringList optionArgs;
+  QHash<QString, QString> values;
+  for (int i = 0; i < args.size(); ++i) {
+    const QString& arg = args[i];
+    if (arg.startsWith(QLatin1Char('-'))) {
+      optionArgs << arg;
+      // "--db FILE": the file is the option's, not an input.
+      if (!arg.contains(QLatin1Char('=')) && i + 1 < args.size() && !args[i + 1].startsWith(QLatin1Char('-')) &&
+          !args[i + 1].contains(QLatin1Char('=')))
+        optionArgs << args[++i];
+      continue;
+    }
+    const int eq = arg.indexOf(QLatin1Char('='));
+    const QString name = eq < 0 ? arg : arg.left(eq);
+    if (eq < 0 || !names.contains(name)) {
+      Err() << QStringLiteral("ravelta calc: nieznana dana „%1”").arg(name) << Qt::endl
+            << QStringLiteral("Dane: ") << names.join(QLatin1Char(' ')) << Qt::endl;
+      *status = kExitFailure;
+      return std::nullopt;
+    }
+    values.insert(name, arg.mid(eq + 1));
+  }
+  QString why;
+  const auto parsed = CommandArgs::Parse(optionArgs, {{QStringLiteral("--db")}}, 0, &why);
+  if (!parsed) {
+    *status = UsageError(why, usage);
+    return std::nullopt;
+  }
+  UseDatabaseOption(*parsed);
+  return values;
+}
+
+void PrintCalcResult(const QString& name, const QString& value) {
+  Out() << name << QLatin1Char(';') << value << QLatin1Char('\n');
+}
+
+}  // namespace ravelta
