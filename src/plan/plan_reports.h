@@ -1,0 +1,54 @@
+#pragma once
+// The printouts of the plan screens, one definition for the screens' "Wydruk" and for
+// "ravelta report": which template each loads, what it is filled from (the farm row, the field
+// list of the farm and year, the shared state's variables) and the gate of the plan printout.
+// No widgets.
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace ravelta {
+
+class AppState;
+class Dataset;
+class Report;
+
+enum class PlanReportKind {
+  Input,         // "Dane wejściowe" (farm and field input)
+  NitrogenPlan,  // "Plan nawożenia azotem"
+  MaximumDose,   // "Maksymalna dawka azotu"
+  Plan,          // "Plan nawożenia" N P K Mg CaO S
+  Balance,       // "Bilans N P K Mg Psat"
+};
+
+// The template file a printout loads, e.g. "Plan_nawozenia_azotem.fr3".
+QString PlanReportTemplate(PlanReportKind kind);
+
+// Binds what every plan template reads, once per report object: "frxDBDataset1" and "pola",
+// the field list; "gospodarstwa", the farm list (a title prints its current row); the
+// variables s_rok, s_rolnik and s_wersja answered from `state`. Bindings follow the datasets
+// as they are reopened; nothing is read until the report is prepared.
+void BindPlanReport(Report& report, const Dataset& farms, const Dataset& fields, const AppState& state);
+
+// The farm row and the field list of a farm and year as the field list shows them after
+// "Lista pól" (no filter, its first order), for a printout made without the screens.
+// Throws DbError.
+void OpenPlanReportData(Dataset& farms, Dataset& fields, const QString& rolnik, const QString& rok);
+
+// The natural-fertiliser nitrogen a field may receive, kg N/ha.
+inline constexpr double kNaturalNitrogenLimit = 170;
+
+// Whether a shown `pobr_natb_n` (decimal comma or point) is above the limit; nothing when the
+// text is not a number (it changes nothing).
+std::optional<bool> NaturalNitrogenAboveLimit(const QString& shown);
+
+// The refusal of "Wydruk" of the plan: its three lines, and as the message box shows them
+// (joined by a line feed and a carriage return).
+const QStringList& PlanPrintRefusalLines();
+QString PlanPrintRefusalText();
+
+// The gate of "Plan_nawozenia.fr3": PlanPrintRefusalText() when any row of `fields` has its
+// `pobr_natb_n` above 170 kg N/ha, empty when the plan may print (exactly 170 prints).
+QString PlanPrintRefusal(const Dataset& fields);
+
+}  // namespace ravelta
