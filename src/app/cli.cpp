@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "calculators/calc_command.h"
+#include "exchange/exchange_command.h"
 #include "livestock/herd_command.h"
 #include "plan/recalc_command.h"
 #include "reports/render_command.h"
@@ -37,6 +38,12 @@ const QMap<QString, Subcommand>& Subcommands() {
       {QStringLiteral("calc"),
        {kCalcUsage, QStringLiteral("kalkulatory (wapnowanie, mikroelementy, dobór nawozów, ogrodnictwo) bez ekranów"),
         RunCalcCommand}},
+      {QStringLiteral("import"),
+       {kImportUsage, QStringLiteral("import pliku CSV (działki ARiMR, dane laboratorium, IRZ, stany CC) do gospodarstwa"),
+        RunImportCommand}},
+      {QStringLiteral("export"),
+       {kExportUsage, QStringLiteral("eksport listy (gospodarstwo, działki, zwierzęta, ewidencja) do pliku CSV"),
+        RunExportCommand}},
       {QStringLiteral("render"), {kRenderUsage, QStringLiteral("wydruk szablonu do PDF bez ekranów"), RunRenderCommand}},
   };
   return commands;

@@ -1,5 +1,6 @@
 #include "app/screens.h"
 
+#include "exchange/exchange_screen.h"
 #include "farm/farm_screen.h"
 #include "farm/field_data_screen.h"
 #include "livestock/livestock_screen.h"
@@ -11,6 +12,7 @@ void RegisterScreens(AppContext& ctx) {
   ctx.registerScreen<FarmScreen>();
   ctx.registerScreen<LivestockScreen>();
   ctx.registerScreen<FieldDataScreen>();
+  ctx.registerScreen<ExchangeScreen>();
 }
 
 }  // namespace ravelta

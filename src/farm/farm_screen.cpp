@@ -392,9 +392,14 @@ void FarmScreen::buildUi() {
   arrow->setEnabled(fieldData->isEnabled());
   livestock->setEnabled(ctx_.hasScreen(QLatin1String(LivestockScreen::kForm)));
   importExport->setEnabled(ctx_.hasScreen(QStringLiteral("Form19")));
-  importArimr->setEnabled(false);
-  previous->setEnabled(false);
+  importArimr->setEnabled(importExport->isEnabled());
+  previous->setEnabled(importExport->isEnabled());
   connect(importExport, &QPushButton::clicked, this, [this] { ctx_.showScreen(QStringLiteral("Form19")); });
+  // The import screen reads the parcel file; the box says whether its crops are previous crops.
+  connect(importArimr, &QPushButton::clicked, this, [this, previous] {
+    if (QWidget* w = ctx_.showScreen(QStringLiteral("Form19")))
+      QMetaObject::invokeMethod(w, "importArimr", Q_ARG(bool, previous->isChecked()));
+  });
 
   auto* right = new QVBoxLayout;
   right->addWidget(fieldBox);

@@ -1,9 +1,9 @@
 #include "reports/report_dataset.h"
 
 #include <QFile>
-#include <QStringDecoder>
 #include <algorithm>
 
+#include "store/csv_text.h"
 #include "store/dataset.h"
 
 namespace ravelta {
@@ -47,94 +47,20 @@ QString TableReportDataset::value(int row, const QString& column) const {
   return c >= 0 && c < r.size() ? r[c] : QString();
 }
 
-namespace {
-
-QString DecodeText(const QByteArray& bytes) {
-  if (auto bom = QStringConverter::encodingForData(bytes)) {
-    QStringDecoder decoder(*bom);
-    QString text = decoder(bytes);
-    if (!text.isEmpty() && text.front() == QChar(0xFEFF)) text.remove(0, 1);
-    return text;
-  }
-  QStringDecoder utf8(QStringConverter::Utf8);
-  QString text = utf8(bytes);
-  if (!utf8.hasError()) return text;
-  // Files written on a Polish Windows system are in its 8-bit code page.
-  QStringDecoder cp1250("windows-1250");
-  if (cp1250.isValid()) return cp1250(bytes);
-  return QString::fromLatin1(bytes);
-}
-
-// Splits CSV text into records of fields. A field that starts with a quote runs to the
-// matching quote, ";" and line breaks included, and a doubled quote inside it stands for one;
-// anywhere else a quote is an ordinary character. Returns false at a quote never closed,
-// with the line it opened on.
-bool SplitCsv(const QString& text, QVector<QStringList>* records, int* openLine) {
-  QStringList record;
-  QString field;
-  bool quoted = false;      // inside a quoted field
-  bool fieldStart = true;   // nothing of the current field read yet
-  int line = 1, quoteLine = 1;
-  auto endField = [&] {
-    record << field;
-    field.clear();
-    fieldStart = true;
-  };
-  auto endRecord = [&] {
-    endField();
-    records->append(record);
-    record.clear();
-  };
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (c == QLatin1Char('\n')) ++line;
-    if (quoted) {
-      if (c != QLatin1Char('"')) {
-        field += c;
-      } else if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
-        field += c;
-        ++i;
-      } else {
-        quoted = false;
-      }
-      continue;
-    }
-    if (c == QLatin1Char('"') && fieldStart) {
-      quoted = true;
-      fieldStart = false;
-      quoteLine = line;
-    } else if (c == QLatin1Char(';')) {
-      endField();
-    } else if (c == QLatin1Char('\n')) {
-      if (field.endsWith(QLatin1Char('\r'))) field.chop(1);
-      endRecord();
-    } else {
-      field += c;
-      fieldStart = false;
-    }
-  }
-  if (quoted) {
-    *openLine = quoteLine;
-    return false;
-  }
-  if (!field.isEmpty() || !record.isEmpty()) endRecord();
-  return true;
-}
-
-}  // namespace
-
 std::shared_ptr<TableReportDataset> ReadCsvReportDataset(const QString& path, QString* error) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     if (error) *error = QStringLiteral("Nie można otworzyć pliku: %1").arg(path);
     return nullptr;
   }
-  QVector<QStringList> records;
+  QVector<CsvRecord> split;
   int openLine = 0;
-  if (!SplitCsv(DecodeText(file.readAll()), &records, &openLine)) {
+  if (!SplitCsv(DecodeTextFile(file.readAll()), QLatin1Char(';'), &split, &openLine)) {
     if (error) *error = QStringLiteral("Cudzysłów otwarty w wierszu %1 nie jest zamknięty: %2").arg(openLine).arg(path);
     return nullptr;
   }
+  QVector<QStringList> records;
+  for (const CsvRecord& r : split) records << r.fields;
   // Blank lines carry no row (a record of one empty field).
   const auto blank = [](const QStringList& r) { return r.size() == 1 && r[0].isEmpty(); };
   records.erase(std::remove_if(records.begin(), records.end(), blank), records.end());

@@ -1,0 +1,71 @@
+#pragma once
+// Moving data between the database and text files: the four imports (the agency's parcel list
+// of an area-payment application, a laboratory's field list, the animal registry, the herd
+// states) and the exports of the farm, field, livestock and record lists. No widgets: the
+// import/export screen and "ravelta import" / "ravelta export" call these.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace ravelta {
+
+class Dataset;
+
+// `GetDate`: "yyyy-mm-dd", "dd.mm.yyyy" or "dd/mm/yyyy", whatever the machine's regional
+// settings; nothing for any other form or an impossible date (2021-02-29).
+std::optional<QDate> GetDate(const QString& text);
+
+enum class ImportKind {
+  Arimr,  // "Import ARiMR - plik csv": parcels into the field list
+  Lab,    // "Import danych TELLAK csv": laboratory fields into the field list
+  Irz,    // "Import IRZ - plik csv": animals into vesk_irz, their groups into the livestock list
+  Cc,     // "Import stany CC - plik csv": herd states into the livestock list
+};
+
+struct ImportOptions {
+  bool przedplon = false;  // the parcel file's crop is the previous crop
+  bool uzupelnij = false;  // the laboratory rows take this field number and crop
+  QString nrPola;
+  QString gatunekRosliny;
+  QDate stanNa;  // "stan na" of the registry import; today when not set
+};
+
+// Called as the lines are read; returning false stops the import and stores nothing.
+using ImportProgress = std::function<bool(int done, int total)>;
+
+struct ImportResult {
+  int count = 0;        // "Pozycji zaczytano: "
+  QStringList lines;    // the file's lines as read, for the text panel
+  QStringList notes;    // parcels or fields skipped because they are already there
+  QString done;         // the closing message ("Dane upraw zaczytano.")
+};
+
+// Reads the file into the farm's year in one transaction. A missing file ("Brak pliku o tej
+// nazwie."), a line that cannot be read (its number names the line, the header being line 1,
+// and the field) or a stop through `progress` throws DbError and leaves the database as it was.
+// Numbers are refused only when they are not numbers: a negative value is stored as written.
+ImportResult ImportFile(ImportKind kind, const QString& path, const QString& rok, const QString& rolnik,
+                        const ImportOptions& options = {}, const ImportProgress& progress = {});
+
+enum class ExportKind { Gospodarstwo, Dzialki, Zwierzeta, Ewidencja };
+
+// Opens the list an export writes as its screen shows it by default, without computing or
+// adding anything: the farm's row (the first of that name in the farm list's order, whatever
+// the year), the field list, the livestock list or the record list of the farm and year.
+void OpenExportList(ExportKind kind, Dataset& list, const QString& rok, const QString& rolnik);
+
+// The records of an export: the list's column names, then each row (only `onlyRow` when it is
+// not -1), values separated by ";" (reals with the decimal comma, a missing value empty, a
+// value holding ";", a quote or a line break in quotes).
+QStringList ExportRecords(const Dataset& list, int onlyRow = -1);
+
+// The name finally written: ".csv" appended when the chosen name has no extension.
+QString WithCsvExtension(const QString& path);
+
+// Writes the records whole or not at all: UTF-8 with a byte-order mark, CRLF after each
+// record. Throws DbError naming the file.
+void WriteCsvFile(const QString& path, const QStringList& records);
+
+}  // namespace ravelta

@@ -1,0 +1,346 @@
+#include "exchange/exchange_screen.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "livestock/livestock_screen.h"
+#include "store/dataset_model.h"
+#include "ui/app_context.h"
+#include "ui/bindings.h"
+#include "ui/pick_lists.h"
+
+namespace ravelta {
+namespace {
+
+const QString kOpenFilter = QStringLiteral("Pliki CSV (*.csv);;Wszystkie pliki (*)");
+const QString kSaveFilter = QStringLiteral("Plik CSV (*.csv)");
+const QString kZeroCounter = QStringLiteral("Pozycji zaczytano: 0");
+
+}  // namespace
+
+ExchangeScreen::ExchangeScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+  setObjectName(QLatin1String(kForm));
+  setWindowTitle(QStringLiteral("Import / eksport danych"));
+  buildUi();
+  FillFromPickList(crop_, ctx_, [](const PickLists& l) { return l.importCrops; });
+  connect(&ctx_.state, &AppState::changed, this, [this] { heading_->setText(ctx_.state.heading()); });
+}
+
+void ExchangeScreen::buildUi() {
+  auto* root = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout;
+  top->addWidget(new QLabel(QStringLiteral("<b>Import / eksport danych</b>")));
+  heading_ = ScreenHeading(ctx_.state);
+  top->addWidget(heading_);
+  top->addStretch();
+  auto* back = ScreenButton(QStringLiteral("←"), QStringLiteral("Zamknij"));
+  top->addWidget(back);
+  root->addLayout(top);
+
+  auto* columns = new QHBoxLayout;
+  root->addLayout(columns);
+  auto* left = new QVBoxLayout;
+  columns->addLayout(left);
+
+  // Exports.
+  auto* exportBox = new QGroupBox(QStringLiteral("Eksport tabel csv"));
+  auto* eg = new QGridLayout(exportBox);
+  auto* allFields = ScreenButton(QStringLiteral("Eksport danych csv"), QStringLiteral("Eksport danych csv"),
+                                 QStringLiteral("Zapisuje listę pól do pliku eksport.csv"));
+  auto* farm = ScreenButton(QStringLiteral("Gospodarstwo"), QStringLiteral("Gospodarstwo"));
+  auto* fields = ScreenButton(QStringLiteral("Działki"), QStringLiteral("Działki"));
+  auto* animals = ScreenButton(QStringLiteral("Zwierzęta"), QStringLiteral("Zwierzęta"));
+  auto* records = ScreenButton(QStringLiteral("Ewidencja"), QStringLiteral("Ewidencja"));
+  eg->addWidget(allFields, 0, 0, 1, 2);
+  eg->addWidget(farm, 1, 0);
+  eg->addWidget(fields, 1, 1);
+  eg->addWidget(animals, 2, 0);
+  eg->addWidget(records, 2, 1);
+  left->addWidget(exportBox);
+
+  // The parcel list of the area-payment application.
+  auto* arimrBox = new QGroupBox(QStringLiteral("Import upraw - eWniosek"));
+  auto* ag = new QHBoxLayout(arimrBox);
+  auto* arimr = ScreenButton(QStringLiteral("Import ARiMR - plik csv"), QStringLiteral("Import ARiMR - plik csv"));
+  previous_ = new QCheckBox(QStringLiteral("przedplon"));
+  previous_->setToolTip(QStringLiteral("Import przedplonu lub rośliny głównej"));
+  ag->addWidget(arimr);
+  ag->addWidget(previous_);
+  ag->addStretch();
+  left->addWidget(arimrBox);
+
+  // The laboratory's fields.
+  auto* labBox = new QGroupBox(QStringLiteral("Import danych laboratorium"));
+  auto* lg = new QGridLayout(labBox);
+  auto* tellak = ScreenButton(QStringLiteral("Import danych TELLAK csv"), QStringLiteral("Import danych TELLAK csv"));
+  nrPola_ = new QLineEdit;
+  nrPola_->setAccessibleName(QStringLiteral("Nr pola"));
+  crop_ = new QComboBox;  // not editable: only a crop of the list
+  crop_->setAccessibleName(QStringLiteral("Gatunek rośliny"));
+  crop_->setMinimumWidth(200);
+  fill_ = new QCheckBox(QStringLiteral("uzupełnij"));
+  fill_->setToolTip(QStringLiteral("Wpisuje nr pola i gatunek rośliny do każdej zaczytanej działki"));
+  auto* clearFill = ScreenButton(QStringLiteral("X"), QStringLiteral("Wyczyść nr pola i gatunek"));
+  lg->addWidget(tellak, 0, 0, 1, 3);
+  lg->addWidget(new QLabel(QStringLiteral("Nr pola")), 1, 0);
+  lg->addWidget(nrPola_, 1, 1);
+  lg->addWidget(fill_, 1, 2);
+  lg->addWidget(new QLabel(QStringLiteral("Gatunek rośliny")), 2, 0);
+  lg->addWidget(crop_, 2, 1);
+  lg->addWidget(clearFill, 2, 2);
+  left->addWidget(labBox);
+
+  // The animal registry and the herd states.
+  auto* animalBox = new QGroupBox(QStringLiteral("Import zwierząt"));
+  auto* zg = new QGridLayout(animalBox);
+  auto* irz = ScreenButton(QStringLiteral("Import IRZ - plik csv"), QStringLiteral("Import IRZ - plik csv"));
+  stanNa_ = new QDateEdit(QDate::currentDate());
+  stanNa_->setAccessibleName(QStringLiteral("stan na"));
+  stanNa_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  stanNa_->setCalendarPopup(true);
+  auto* cc = ScreenButton(QStringLiteral("Import stany CC - plik csv"), QStringLiteral("Import stany CC - plik csv"));
+  zg->addWidget(irz, 0, 0);
+  zg->addWidget(new QLabel(QStringLiteral("stan na")), 0, 1);
+  zg->addWidget(stanNa_, 0, 2);
+  zg->addWidget(cc, 1, 0);
+  left->addWidget(animalBox);
+  left->addStretch();
+
+  // The text panel and its counter.
+  auto* right = new QVBoxLayout;
+  columns->addLayout(right, 1);
+  auto* counterRow = new QHBoxLayout;
+  counter_ = new QLabel(kZeroCounter);
+  counter_->setAccessibleName(QStringLiteral("Licznik"));
+  auto* clearAll = ScreenButton(QStringLiteral("X"), QStringLiteral("Wyczyść"),
+                                QStringLiteral("Czyści tekst, licznik i tabele zwierząt"));
+  counterRow->addWidget(counter_);
+  counterRow->addStretch();
+  counterRow->addWidget(clearAll);
+  right->addLayout(counterRow);
+  log_ = new QPlainTextEdit;
+  log_->setReadOnly(true);
+  log_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  log_->setAccessibleName(QStringLiteral("Zawartość pliku"));
+  log_->setMinimumSize(520, 180);
+  right->addWidget(log_, 1);
+
+  // The registry's animals and their groups.
+  auto* grids = new QHBoxLayout;
+  recordGrid_ = new QTableView;
+  recordGrid_->setAccessibleName(QStringLiteral("Zwierzęta z pliku IRZ"));
+  auto* recordModel = new DatasetModel(&irz_,
+                                       {{QStringLiteral("gatunek"), QStringLiteral("Gatunek"), 70},
+                                        {QStringLiteral("plec"), QStringLiteral("Płeć"), 36},
+                                        {QStringLiteral("wiek"), QStringLiteral("Wiek"), 45},
+                                        {QStringLiteral("gatunek_zwierzat"), QStringLiteral("Gatunek zwierząt"), 180},
+                                        {QStringLiteral("ilosc"), QStringLiteral("Ilość"), 40},
+                                        {QStringLiteral("data_urodzenia"), QStringLiteral("Data urodzenia"), 80},
+                                        {QStringLiteral("data_przybycia"), QStringLiteral("Data przybycia"), 80},
+                                        {QStringLiteral("data_wybycia"), QStringLiteral("Data wybycia"), 80},
+                                        {QStringLiteral("nr_identyfikacyjny"), QStringLiteral("Nr dentyfikacyjny"), 80},
+                                        {QStringLiteral("rasa"), QStringLiteral("Rasa"), 40},
+                                        {QStringLiteral("nr_dzialalnosci"), QStringLiteral("Nr dzialalności"), 80},
+                                        {QStringLiteral("nr_producenta"), QStringLiteral("Nr producenta"), 80}},
+                                       this);
+  BindGrid(recordGrid_, recordModel);
+  groupGrid_ = new QTableView;
+  groupGrid_->setAccessibleName(QStringLiteral("Grupy zwierząt"));
+  auto* groupModel = new DatasetModel(&groups_,
+                                      {{QStringLiteral("gatunek_zwierzat"), QStringLiteral("Gatunek zwierząt"), 250},
+                                       {QStringLiteral("ilosc"), QStringLiteral("Ilość"), 70}},
+                                      this);
+  BindGrid(groupGrid_, groupModel);
+  groupGrid_->setMaximumWidth(350);
+  grids->addWidget(recordGrid_, 2);
+  grids->addWidget(groupGrid_, 1);
+  root->addLayout(grids, 1);
+
+  connect(back, &QPushButton::clicked, this, &QWidget::close);
+  connect(allFields, &QPushButton::clicked, this, [this] { exportFields(QStringLiteral("eksport.csv")); });
+  connect(fields, &QPushButton::clicked, this, [this] { exportFields(); });
+  connect(farm, &QPushButton::clicked, this, &ExchangeScreen::exportFarm);
+  connect(animals, &QPushButton::clicked, this, &ExchangeScreen::exportLivestock);
+  connect(records, &QPushButton::clicked, this, &ExchangeScreen::exportRecords);
+  connect(arimr, &QPushButton::clicked, this, qOverload<>(&ExchangeScreen::importArimr));
+  connect(tellak, &QPushButton::clicked, this, &ExchangeScreen::importTellak);
+  connect(irz, &QPushButton::clicked, this, &ExchangeScreen::importIrz);
+  connect(cc, &QPushButton::clicked, this, &ExchangeScreen::importStanyCc);
+  connect(clearAll, &QPushButton::clicked, this, &ExchangeScreen::clearLog);
+  connect(clearFill, &QPushButton::clicked, this, [this] {
+    nrPola_->clear();
+    crop_->setCurrentIndex(-1);
+    log_->clear();
+  });
+}
+
+void ExchangeScreen::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  stanNa_->setDate(QDate::currentDate());
+  heading_->setText(ctx_.state.heading());
+}
+
+void ExchangeScreen::clearLog() {
+  log_->clear();
+  counter_->setText(kZeroCounter);
+  closeGrids();
+}
+
+void ExchangeScreen::closeGrids() {
+  irz_.close();
+  groups_.close();
+}
+
+void ExchangeScreen::openGrids() {
+  ctx_.run([this] {
+    irz_.setSql(QStringLiteral("Select * \nFROM vesk_irz\nORDER BY Id"));
+    irz_.open();
+    groups_.setSql(QStringLiteral("Select gatunek_zwierzat, count(ilosc) ilosc \nFROM vesk_irz\n"
+                                  "group by gatunek_zwierzat\nORDER BY gatunek_zwierzat"));
+    groups_.open();
+  });
+}
+
+void ExchangeScreen::importArimr() { runImport(ImportKind::Arimr); }
+
+void ExchangeScreen::importArimr(bool previousCrop) {
+  previous_->setChecked(previousCrop);
+  runImport(ImportKind::Arimr);
+}
+
+void ExchangeScreen::importTellak() { runImport(ImportKind::Lab); }
+void ExchangeScreen::importIrz() { runImport(ImportKind::Irz); }
+void ExchangeScreen::importStanyCc() { runImport(ImportKind::Cc); }
+
+void ExchangeScreen::runImport(ImportKind kind) {
+  const QString rok = ctx_.state.s_rok;
+  const QString rolnik = ctx_.state.s_rolnik;
+  if (rok.isEmpty() || rolnik.isEmpty()) {
+    ctx_.dialogs->message(QStringLiteral("Wybierz najpierw gospodarstwo i rok."));
+    return;
+  }
+  log_->clear();
+  counter_->setText(kZeroCounter);
+  if (kind != ImportKind::Lab) closeGrids();
+  const QString path = ctx_.dialogs->openFile(QStringLiteral("Plik do zaczytania"), kOpenFilter);
+  if (path.isEmpty()) return;
+
+  ImportOptions options;
+  options.przedplon = previous_->isChecked();
+  options.uzupelnij = fill_->isChecked();
+  options.nrPola = nrPola_->text();
+  options.gatunekRosliny = crop_->currentText();
+  options.stanNa = stanNa_->date();
+  // A long file shows its progress and can be stopped; nothing is stored then.
+  QProgressDialog progress(QStringLiteral("Zaczytywanie pliku…"), QStringLiteral("Przerwij"), 0, 0, this);
+  progress.setWindowTitle(windowTitle());
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(400);
+  const auto step = [&progress](int done, int total) {
+    progress.setMaximum(total);
+    progress.setValue(done);
+    return !progress.wasCanceled();
+  };
+  ImportResult result;
+  const bool ok = ctx_.run([&] { result = ImportFile(kind, path, rok, rolnik, options, step); });
+  progress.reset();
+  if (!ok) return;
+  log_->setPlainText(result.lines.join(QLatin1Char('\n')));
+  counter_->setText(QStringLiteral("Pozycji zaczytano: ") + QString::number(result.count));
+  if (kind == ImportKind::Irz) openGrids();
+  refreshLists(kind);
+  for (const QString& note : std::as_const(result.notes)) ctx_.dialogs->message(note);
+  ctx_.dialogs->message(result.done);
+}
+
+void ExchangeScreen::refreshLists(ImportKind kind) {
+  // The new rows appear at once in the lists that show them; nothing is computed over them.
+  ctx_.run([&] {
+    if (kind == ImportKind::Arimr || kind == ImportKind::Lab) {
+      if (ctx_.fields.isOpen()) ctx_.fields.refresh();
+    } else if (auto* livestock = ctx_.existingScreen<LivestockScreen>(); livestock && livestock->list().isOpen()) {
+      livestock->list().refresh();
+    }
+  });
+}
+
+void ExchangeScreen::writeExport(const QStringList& records, const QString& defaultName) {
+  if (records.isEmpty()) {
+    ctx_.dialogs->message(QStringLiteral("Lista jest pusta: plik nie został zapisany."));
+    return;
+  }
+  log_->setPlainText(records.join(QLatin1Char('\n')));
+  counter_->setText(QStringLiteral("Wyeksportowano pozycji: ") + QString::number(records.size() - 1));
+  const QString chosen = ctx_.dialogs->saveFile(QStringLiteral("Zapisz plik CSV"), kSaveFilter, defaultName);
+  if (chosen.isEmpty()) return;
+  ctx_.run([&] { WriteCsvFile(WithCsvExtension(chosen), records); });
+}
+
+void ExchangeScreen::exportFields(const QString& defaultName) {
+  QStringList records;
+  const bool ok = ctx_.run([&] {
+    // The field list as the farm screen shows it; opened for the farm and year when it is not.
+    if (ctx_.fields.isOpen()) {
+      records = ExportRecords(ctx_.fields);
+    } else {
+      Dataset list;
+      OpenExportList(ExportKind::Dzialki, list, ctx_.state.s_rok, ctx_.state.s_rolnik);
+      records = ExportRecords(list);
+    }
+  });
+  if (ok) writeExport(records, defaultName);
+}
+
+void ExchangeScreen::exportFarm() {
+  QStringList records;
+  const bool ok = ctx_.run([&] {
+    Dataset& farms = ctx_.farms;
+    if (farms.isOpen() && farms.currentRow() >= 0 && farms.text(QStringLiteral("rolnik")) == ctx_.state.s_rolnik) {
+      records = ExportRecords(farms, farms.currentRow());
+    } else {
+      Dataset list;
+      OpenExportList(ExportKind::Gospodarstwo, list, ctx_.state.s_rok, ctx_.state.s_rolnik);
+      records = ExportRecords(list);
+    }
+  });
+  if (ok) writeExport(records, QStringLiteral("gospodarstwo.csv"));
+}
+
+void ExchangeScreen::exportLivestock() {
+  QStringList records;
+  const bool ok = ctx_.run([&] {
+    // The livestock screen's list as it stands; opening it here computes nothing.
+    if (auto* livestock = ctx_.existingScreen<LivestockScreen>(); livestock && livestock->list().isOpen()) {
+      records = ExportRecords(livestock->list());
+    } else {
+      Dataset list;
+      OpenExportList(ExportKind::Zwierzeta, list, ctx_.state.s_rok, ctx_.state.s_rolnik);
+      records = ExportRecords(list);
+    }
+  });
+  if (ok) writeExport(records, QStringLiteral("zwierzeta.csv"));
+}
+
+void ExchangeScreen::exportRecords() {
+  QStringList records;
+  const bool ok = ctx_.run([&] {
+    Dataset list;
+    OpenExportList(ExportKind::Ewidencja, list, ctx_.state.s_rok, ctx_.state.s_rolnik);
+    records = ExportRecords(list);
+  });
+  if (ok) writeExport(records, QStringLiteral("ewidencja.csv"));
+}
+
+}  // namespace ravelta
