@@ -11,6 +11,7 @@
 
 #include "farm/farms.h"
 #include "livestock/herd.h"
+#include "plan/records.h"
 #include "store/csv_text.h"
 #include "store/database.h"
 #include "store/dataset.h"
@@ -424,8 +425,13 @@ void OpenExportList(ExportKind kind, Dataset& list, const QString& rok, const QS
       break;
     case ExportKind::Dzialki: OpenFieldList(list, {rok, rolnik, QString(), QString(), QString()}); break;
     case ExportKind::Zwierzeta: OpenHerdList(list, rok, rolnik); break;
-    case ExportKind::Ewidencja:
-      throw DbError(QStringLiteral("Eksport ewidencji nie jest jeszcze dostępny."));
+    case ExportKind::Ewidencja: {
+      RecordFilter filter;  // the records screen's defaults: the farm's year by date
+      filter.rok = rok;
+      filter.rolnik = rolnik;
+      OpenRecordList(list, filter);
+      break;
+    }
   }
 }
 

@@ -364,6 +364,9 @@ TEST(Export, QuotesOnlyWhatNeedsItWritesBomAndCrlfAndRoundTripsThroughTheLaborat
 TEST(ExchangeCommands, ExitCodesAndWhatTheyPrint) {
   TempDatabase db;
   Exec(QStringLiteral("INSERT INTO vesk_gospodarstwa (rok, rolnik) VALUES (2025, ?)"), {kRolnik});
+  Exec(QStringLiteral("INSERT INTO vesk_ewidencja (rok_zbioru, rolnik, data, nr_pola) VALUES (2025, ?, '2025-04-01', '1'), "
+                      "(2025, ?, '2025-03-01', '2'), (2025, 'Inny', '2025-03-01', '3'), (2024, ?, '2024-03-01', '4')"),
+       {kRolnik, kRolnik, kRolnik});
   const QString parcels = WriteFile(db, QStringLiteral("p.csv"), kParcelHeader + Parcel("1", "2", "burak", "PL.1"));
   const QString bad = WriteFile(db, QStringLiteral("bad.csv"), kParcelHeader + Parcel("1", "dwa", "burak", "PL.1"));
   const QString out = QDir(db.dir()).filePath(QStringLiteral("wynik"));
@@ -387,6 +390,7 @@ TEST(ExchangeCommands, ExitCodesAndWhatTheyPrint) {
       {"bad date", true, QStringList{"irz", parcels, "--date", "1.1.2025"} + common, 2, "RRRR-MM-DD"},
       {"stray argument", true, QStringList{"lab", parcels, "more"} + common, 2, "Użycie"},
       {"export", false, QStringList{"dzialki", out} + common, 0, "Wyeksportowano pozycji: 1"},
+      {"records export", false, QStringList{"ewidencja", out + ".txt"} + common, 0, "Wyeksportowano pozycji: 2"},
       {"empty export", false, QStringList{"zwierzeta", out + "2"} + common, 0, "Wyeksportowano pozycji: 0"},
       {"unknown export", false, QStringList{"pola", out} + common, 2, "nieznany rodzaj eksportu"},
   };
@@ -408,4 +412,11 @@ TEST(ExchangeCommands, ExitCodesAndWhatTheyPrint) {
   EXPECT_EQ(Rows(QStringLiteral("SELECT nr_pola, gatunek_przedplon FROM vesk_plan_nawoz_azot")), QStringList{"1|Burak cukrowy"});
   EXPECT_TRUE(QFile::exists(out + ".csv"));
   EXPECT_FALSE(QFile::exists(out + "2.csv"));
+  // The record list as its screen shows it: the farm's year, by date.
+  QFile records(out + ".txt");
+  ASSERT_TRUE(records.open(QIODevice::ReadOnly));
+  const QList<QByteArray> lines = records.readAll().split('\n');
+  ASSERT_GE(lines.size(), 3);
+  EXPECT_TRUE(lines[1].contains(";2025-03-01;"));
+  EXPECT_TRUE(lines[2].contains(";2025-04-01;"));
 }
