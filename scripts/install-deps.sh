@@ -8,6 +8,8 @@ pkgs=(
   libsqlite3-dev libsodium-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-crosextra-carlito fonts-dejavu-core poppler-utils xvfb xauth
+  python3-aiosmtpd openssl
+  help2man desktop-file-utils dpkg-dev file
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QDir>
+#include <QIcon>
 
 #include "ui/app_context.h"
 #include "app/cli.h"
@@ -19,6 +20,9 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("RAVELTA"));
+  // Ties the windows to the menu entry (ravelta.desktop) and its icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("ravelta"));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("ravelta"), QIcon(QStringLiteral(":/app/ravelta-128.png"))));
   ravelta::InstallPolishTranslations();
   QStringList args = QApplication::arguments();
   ravelta::ApplyDatabaseOption(args);
