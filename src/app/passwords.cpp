@@ -68,13 +68,6 @@ bool PasswordMatches(const QString& stored, const QString& typed) {
   return crypto_pwhash_str_verify(hash.constData(), utf8.constData(), utf8.size()) == 0;
 }
 
-QString SettingsPath() {
-  const QByteArray env = qgetenv("RAVELTA_SETTINGS");
-  if (!env.isEmpty()) return QString::fromLocal8Bit(env);
-  QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-  return dir + QStringLiteral("/ravelta/ravelta.ini");
-}
-
 void EnsureSettingsFile() {
   const QString path = SettingsPath();
   const QByteArray name = QFile::encodeName(path);

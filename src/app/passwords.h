@@ -3,6 +3,8 @@
 // settings file, all as salted Argon2id hashes.
 #include <QString>
 
+#include "store/settings_file.h"
+
 namespace ravelta {
 
 // A salted Argon2id hash ("$argon2id$..."); an empty password stays empty (no password).
@@ -12,9 +14,6 @@ bool IsPasswordHash(const QString& stored);
 // database from an older version) is compared exactly, case-sensitively.
 bool PasswordMatches(const QString& stored, const QString& typed);
 
-// The program's settings file (user configuration folder). RAVELTA_SETTINGS overrides its
-// path (tests).
-QString SettingsPath();
 // Run at the program's start: creates the settings file readable by the user only (0600) with
 // the default password hashes when it is missing, and makes a file an older version left
 // readable by others private. Throws DbError when it cannot be created.

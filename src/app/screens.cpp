@@ -3,6 +3,8 @@
 #include "exchange/exchange_screen.h"
 #include "farm/farm_screen.h"
 #include "farm/field_data_screen.h"
+#include "help/contact_screen.h"
+#include "help/knowledge_screen.h"
 #include "livestock/livestock_screen.h"
 #include "ui/app_context.h"
 
@@ -12,6 +14,8 @@ void RegisterScreens(AppContext& ctx) {
   ctx.registerScreen<FarmScreen>();
   ctx.registerScreen<LivestockScreen>();
   ctx.registerScreen<FieldDataScreen>();
+  ctx.registerScreen<ContactScreen>();
+  ctx.registerScreen<KnowledgeScreen>();
   ctx.registerScreen<ExchangeScreen>();
 }
 

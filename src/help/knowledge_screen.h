@@ -1,0 +1,38 @@
+#pragma once
+// Form10 "Wiedza": which farms are bound by which obligation, and the help document
+// "Interpretacja planu nawożenia", opened in the desktop's viewer whenever the screen shows.
+#include <QUrl>
+#include <QWidget>
+#include <functional>
+
+class QPlainTextEdit;
+
+namespace ravelta {
+
+class AppContext;
+
+// The help document's file name, beside the program (see store/data_files.h).
+inline const QString kHelpDocument = QStringLiteral("Interpretacja_planu_nawożenia.pdf");
+
+class KnowledgeScreen : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr char kForm[] = "Form10";
+  explicit KnowledgeScreen(AppContext& ctx, QWidget* parent = nullptr);
+
+  // "Interpretacja planu nawożenia": a missing document or viewer is ignored.
+  void openDocument();
+  // The desktop's opening of a file (tests give their own).
+  void setOpener(std::function<bool(const QUrl&)> opener) { opener_ = std::move(opener); }
+
+  QPlainTextEdit* text() const { return text_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  QPlainTextEdit* text_ = nullptr;
+  std::function<bool(const QUrl&)> opener_;
+};
+
+}  // namespace ravelta
