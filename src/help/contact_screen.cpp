@@ -68,6 +68,7 @@ ContactScreen::ContactScreen(AppContext& ctx, QWidget* parent) : QWidget(parent)
   root->addWidget(Group(QStringLiteral("Temat zgłoszenia "), topic_));
   description_ = new QPlainTextEdit;
   description_->setAccessibleName(QStringLiteral("Opis zgłoszenia"));
+  description_->setMinimumSize(400, 180);
   root->addWidget(Group(QStringLiteral("Opis zgłoszenia "), description_), 1);
 
   auto* buttons = new QHBoxLayout;

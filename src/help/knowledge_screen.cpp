@@ -84,7 +84,7 @@ KnowledgeScreen::KnowledgeScreen(AppContext&, QWidget* parent)
   text_ = new QPlainTextEdit(QString::fromUtf8(kObligations));
   text_->setReadOnly(true);
   text_->setAccessibleName(QStringLiteral("Obowiązki gospodarstw"));
-  text_->setMinimumHeight(260);
+  text_->setMinimumSize(620, 340);  // the obligations read without scrolling sideways
   root->addWidget(text_, 1);
 
   connect(document, &QPushButton::clicked, this, &KnowledgeScreen::openDocument);
