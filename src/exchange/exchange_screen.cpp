@@ -115,6 +115,7 @@ void ExchangeScreen::buildUi() {
   zg->addWidget(new QLabel(QStringLiteral("stan na")), 0, 1);
   zg->addWidget(stanNa_, 0, 2);
   zg->addWidget(cc, 1, 0);
+  zg->setColumnStretch(3, 1);
   left->addWidget(animalBox);
   left->addStretch();
 
@@ -147,13 +148,13 @@ void ExchangeScreen::buildUi() {
                                         {QStringLiteral("wiek"), QStringLiteral("Wiek"), 45},
                                         {QStringLiteral("gatunek_zwierzat"), QStringLiteral("Gatunek zwierząt"), 180},
                                         {QStringLiteral("ilosc"), QStringLiteral("Ilość"), 40},
-                                        {QStringLiteral("data_urodzenia"), QStringLiteral("Data urodzenia"), 80},
-                                        {QStringLiteral("data_przybycia"), QStringLiteral("Data przybycia"), 80},
-                                        {QStringLiteral("data_wybycia"), QStringLiteral("Data wybycia"), 80},
-                                        {QStringLiteral("nr_identyfikacyjny"), QStringLiteral("Nr dentyfikacyjny"), 80},
+                                        {QStringLiteral("data_urodzenia"), QStringLiteral("Data urodzenia"), 100},
+                                        {QStringLiteral("data_przybycia"), QStringLiteral("Data przybycia"), 100},
+                                        {QStringLiteral("data_wybycia"), QStringLiteral("Data wybycia"), 90},
+                                        {QStringLiteral("nr_identyfikacyjny"), QStringLiteral("Nr dentyfikacyjny"), 120},
                                         {QStringLiteral("rasa"), QStringLiteral("Rasa"), 40},
-                                        {QStringLiteral("nr_dzialalnosci"), QStringLiteral("Nr dzialalności"), 80},
-                                        {QStringLiteral("nr_producenta"), QStringLiteral("Nr producenta"), 80}},
+                                        {QStringLiteral("nr_dzialalnosci"), QStringLiteral("Nr dzialalności"), 110},
+                                        {QStringLiteral("nr_producenta"), QStringLiteral("Nr producenta"), 100}},
                                        this);
   BindGrid(recordGrid_, recordModel);
   groupGrid_ = new QTableView;
