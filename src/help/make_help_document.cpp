@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
     QPdfWriter pdf(&out);
     pdf.setTitle(QStringLiteral("Interpretacja planu nawożenia"));
     pdf.setCreator(QStringLiteral("RAVELTA"));
-    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 18, 20, 18),
+    // QTextDocument::print keeps 2 cm margins of its own inside the page.
+    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
                                   QPageLayout::Millimeter));
     pdf.setResolution(300);
     document.print(&pdf);
