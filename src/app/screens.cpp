@@ -1,6 +1,8 @@
 #include "app/screens.h"
 
 #include "exchange/exchange_screen.h"
+#include "calculators/lime_cost_screen.h"
+#include "calculators/lime_screen.h"
 #include "farm/farm_screen.h"
 #include "farm/field_data_screen.h"
 #include "help/contact_screen.h"
@@ -14,6 +16,8 @@ void RegisterScreens(AppContext& ctx) {
   ctx.registerScreen<FarmScreen>();
   ctx.registerScreen<LivestockScreen>();
   ctx.registerScreen<FieldDataScreen>();
+  ctx.registerScreen<LimeScreen>();
+  ctx.registerScreen<LimeCostScreen>();
   ctx.registerScreen<ContactScreen>();
   ctx.registerScreen<KnowledgeScreen>();
   ctx.registerScreen<ExchangeScreen>();

@@ -1,12 +1,16 @@
 #include "calculators/calc_command.h"
 
+#include "calculators/lime_command.h"
 #include "store/command_line.h"
 
 namespace ravelta {
 
 const QList<CalcKind>& CalcKinds() {
   // Each calculator adds its kinds here.
-  static const QList<CalcKind> kinds{};
+  static const QList<CalcKind> kinds{
+      {QStringLiteral("lime"), kLimeCalcUsage.mid(5), RunLimeCalc},
+      {QStringLiteral("lime-cost"), kLimeCostCalcUsage.mid(5), RunLimeCostCalc},
+  };
   return kinds;
 }
 
