@@ -146,11 +146,11 @@ void ExchangeScreen::buildUi() {
                                        {{QStringLiteral("gatunek"), QStringLiteral("Gatunek"), 70},
                                         {QStringLiteral("plec"), QStringLiteral("Płeć"), 36},
                                         {QStringLiteral("wiek"), QStringLiteral("Wiek"), 45},
-                                        {QStringLiteral("gatunek_zwierzat"), QStringLiteral("Gatunek zwierząt"), 180},
+                                        {QStringLiteral("gatunek_zwierzat"), QStringLiteral("Gatunek zwierząt"), 260},
                                         {QStringLiteral("ilosc"), QStringLiteral("Ilość"), 40},
-                                        {QStringLiteral("data_urodzenia"), QStringLiteral("Data urodzenia"), 100},
-                                        {QStringLiteral("data_przybycia"), QStringLiteral("Data przybycia"), 100},
-                                        {QStringLiteral("data_wybycia"), QStringLiteral("Data wybycia"), 90},
+                                        {QStringLiteral("data_urodzenia"), QStringLiteral("Data urodzenia"), 112},
+                                        {QStringLiteral("data_przybycia"), QStringLiteral("Data przybycia"), 112},
+                                        {QStringLiteral("data_wybycia"), QStringLiteral("Data wybycia"), 100},
                                         {QStringLiteral("nr_identyfikacyjny"), QStringLiteral("Nr dentyfikacyjny"), 120},
                                         {QStringLiteral("rasa"), QStringLiteral("Rasa"), 40},
                                         {QStringLiteral("nr_dzialalnosci"), QStringLiteral("Nr dzialalności"), 110},
@@ -289,59 +289,37 @@ void ExchangeScreen::writeExport(const QStringList& records, const QString& defa
   ctx_.run([&] { WriteCsvFile(WithCsvExtension(chosen), records); });
 }
 
-void ExchangeScreen::exportFields(const QString& defaultName) {
+void ExchangeScreen::exportList(const Dataset* shown, int onlyRow, ExportKind kind, const QString& defaultName) {
   QStringList records;
   const bool ok = ctx_.run([&] {
-    // The field list as the farm screen shows it; opened for the farm and year when it is not.
-    if (ctx_.fields.isOpen()) {
-      records = ExportRecords(ctx_.fields);
-    } else {
-      Dataset list;
-      OpenExportList(ExportKind::Dzialki, list, ctx_.state.s_rok, ctx_.state.s_rolnik);
-      records = ExportRecords(list);
+    // The list as its screen shows it; when that screen has not opened it, the list as it would
+    // open it. Opening it here computes nothing.
+    if (shown && shown->isOpen()) {
+      records = ExportRecords(*shown, onlyRow);
+      return;
     }
+    Dataset list;
+    OpenExportList(kind, list, ctx_.state.s_rok, ctx_.state.s_rolnik);
+    records = ExportRecords(list);
   });
   if (ok) writeExport(records, defaultName);
 }
 
+void ExchangeScreen::exportFields(const QString& defaultName) {
+  exportList(&ctx_.fields, -1, ExportKind::Dzialki, defaultName);
+}
+
 void ExchangeScreen::exportFarm() {
-  QStringList records;
-  const bool ok = ctx_.run([&] {
-    Dataset& farms = ctx_.farms;
-    if (farms.isOpen() && farms.currentRow() >= 0 && farms.text(QStringLiteral("rolnik")) == ctx_.state.s_rolnik) {
-      records = ExportRecords(farms, farms.currentRow());
-    } else {
-      Dataset list;
-      OpenExportList(ExportKind::Gospodarstwo, list, ctx_.state.s_rok, ctx_.state.s_rolnik);
-      records = ExportRecords(list);
-    }
-  });
-  if (ok) writeExport(records, QStringLiteral("gospodarstwo.csv"));
+  const Dataset& farms = ctx_.farms;
+  const bool current = farms.isOpen() && farms.currentRow() >= 0 && farms.text(QStringLiteral("rolnik")) == ctx_.state.s_rolnik;
+  exportList(current ? &farms : nullptr, farms.currentRow(), ExportKind::Gospodarstwo, QStringLiteral("gospodarstwo.csv"));
 }
 
 void ExchangeScreen::exportLivestock() {
-  QStringList records;
-  const bool ok = ctx_.run([&] {
-    // The livestock screen's list as it stands; opening it here computes nothing.
-    if (auto* livestock = ctx_.existingScreen<LivestockScreen>(); livestock && livestock->list().isOpen()) {
-      records = ExportRecords(livestock->list());
-    } else {
-      Dataset list;
-      OpenExportList(ExportKind::Zwierzeta, list, ctx_.state.s_rok, ctx_.state.s_rolnik);
-      records = ExportRecords(list);
-    }
-  });
-  if (ok) writeExport(records, QStringLiteral("zwierzeta.csv"));
+  auto* livestock = ctx_.existingScreen<LivestockScreen>();
+  exportList(livestock ? &livestock->list() : nullptr, -1, ExportKind::Zwierzeta, QStringLiteral("zwierzeta.csv"));
 }
 
-void ExchangeScreen::exportRecords() {
-  QStringList records;
-  const bool ok = ctx_.run([&] {
-    Dataset list;
-    OpenExportList(ExportKind::Ewidencja, list, ctx_.state.s_rok, ctx_.state.s_rolnik);
-    records = ExportRecords(list);
-  });
-  if (ok) writeExport(records, QStringLiteral("ewidencja.csv"));
-}
+void ExchangeScreen::exportRecords() { exportList(nullptr, -1, ExportKind::Ewidencja, QStringLiteral("ewidencja.csv")); }
 
 }  // namespace ravelta

@@ -57,6 +57,7 @@ class ExchangeScreen : public QWidget {
   void buildUi();
   void runImport(ImportKind kind);
   void writeExport(const QStringList& records, const QString& defaultName);
+  void exportList(const Dataset* shown, int onlyRow, ExportKind kind, const QString& defaultName);
   void closeGrids();
   void openGrids();
   void refreshLists(ImportKind kind);
