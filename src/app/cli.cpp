@@ -7,6 +7,7 @@
 #include "exchange/exchange_command.h"
 #include "livestock/herd_command.h"
 #include "plan/recalc_command.h"
+#include "plan/report_command.h"
 #include "reports/render_command.h"
 #include "store/command_line.h"
 #include "store/create_db_command.h"
@@ -44,6 +45,9 @@ const QMap<QString, Subcommand>& Subcommands() {
       {QStringLiteral("export"),
        {kExportUsage, QStringLiteral("eksport listy (gospodarstwo, działki, zwierzęta, ewidencja) do pliku CSV"),
         RunExportCommand}},
+      {QStringLiteral("report"),
+       {kReportUsage, QStringLiteral("wydruk planu, bilansu lub produkcji zwierzęcej gospodarstwa do PDF bez ekranów"),
+        RunReportCommand}},
       {QStringLiteral("render"), {kRenderUsage, QStringLiteral("wydruk szablonu do PDF bez ekranów"), RunRenderCommand}},
   };
   return commands;

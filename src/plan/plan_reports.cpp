@@ -1,9 +1,9 @@
 #include "plan/plan_reports.h"
 
 #include "farm/farms.h"
+#include "plan/field_plan.h"
 #include "reports/report.h"
 #include "store/dataset.h"
-#include "store/numbers.h"
 #include "ui/app_state.h"
 
 namespace ravelta {
@@ -35,12 +35,6 @@ void OpenPlanReportData(Dataset& farms, Dataset& fields, const QString& rolnik, 
   OpenFieldList(fields, {rok, rolnik, QString(), QString(), FieldSortOrders().first()});
 }
 
-std::optional<bool> NaturalNitrogenAboveLimit(const QString& shown) {
-  const std::optional<double> n = TextToReal(shown);
-  if (!n) return std::nullopt;
-  return *n > kNaturalNitrogenLimit;
-}
-
 const QStringList& PlanPrintRefusalLines() {
   static const QStringList lines{QStringLiteral("Przekroczenie dawki 170 kg N/ha w nawozach naturalnych."),
                                  QStringLiteral("Zmniejsz dawkę nawozu naturalnego!"),
@@ -54,7 +48,7 @@ QString PlanPrintRefusal(const Dataset& fields) {
   const int column = fields.columnIndex(QStringLiteral("pobr_natb_n"));
   if (column < 0) return QString();
   for (int row = 0; row < fields.rowCount(); ++row)
-    if (NaturalNitrogenAboveLimit(fields.textAt(row, column)).value_or(false)) return PlanPrintRefusalText();
+    if (NaturalNitrogenExceeded(fields.textAt(row, column)).value_or(false)) return PlanPrintRefusalText();
   return QString();
 }
 

@@ -5,7 +5,6 @@
 // No widgets.
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 namespace ravelta {
 
@@ -35,20 +34,14 @@ void BindPlanReport(Report& report, const Dataset& farms, const Dataset& fields,
 // Throws DbError.
 void OpenPlanReportData(Dataset& farms, Dataset& fields, const QString& rolnik, const QString& rok);
 
-// The natural-fertiliser nitrogen a field may receive, kg N/ha.
-inline constexpr double kNaturalNitrogenLimit = 170;
-
-// Whether a shown `pobr_natb_n` (decimal comma or point) is above the limit; nothing when the
-// text is not a number (it changes nothing).
-std::optional<bool> NaturalNitrogenAboveLimit(const QString& shown);
-
 // The refusal of "Wydruk" of the plan: its three lines, and as the message box shows them
 // (joined by a line feed and a carriage return).
 const QStringList& PlanPrintRefusalLines();
 QString PlanPrintRefusalText();
 
 // The gate of "Plan_nawozenia.fr3": PlanPrintRefusalText() when any row of `fields` has its
-// `pobr_natb_n` above 170 kg N/ha, empty when the plan may print (exactly 170 prints).
+// `pobr_natb_n` above 170 kg N/ha (the natural-N indicator's rule), empty when the plan may
+// print (exactly 170 prints).
 QString PlanPrintRefusal(const Dataset& fields);
 
 }  // namespace ravelta
