@@ -1,5 +1,6 @@
 #include "app/screens.h"
 
+#include "calculators/horti_screen.h"
 #include "exchange/exchange_screen.h"
 #include "calculators/lime_cost_screen.h"
 #include "calculators/lime_screen.h"
@@ -21,6 +22,7 @@ void RegisterScreens(AppContext& ctx) {
   ctx.registerScreen<ContactScreen>();
   ctx.registerScreen<KnowledgeScreen>();
   ctx.registerScreen<ExchangeScreen>();
+  ctx.registerScreen<HortiScreen>();
 }
 
 }  // namespace ravelta

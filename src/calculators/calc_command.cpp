@@ -1,6 +1,7 @@
 #include "calculators/calc_command.h"
 
 #include "calculators/lime_command.h"
+#include "calculators/horti_command.h"
 #include "store/command_line.h"
 
 namespace ravelta {
@@ -10,6 +11,7 @@ const QList<CalcKind>& CalcKinds() {
   static const QList<CalcKind> kinds{
       {QStringLiteral("lime"), kLimeCalcUsage.mid(5), RunLimeCalc},
       {QStringLiteral("lime-cost"), kLimeCostCalcUsage.mid(5), RunLimeCostCalc},
+      {QStringLiteral("horti"), kHortiCalcUsage.mid(5), RunHortiCalc},
   };
   return kinds;
 }

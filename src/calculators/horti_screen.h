@@ -1,0 +1,75 @@
+#pragma once
+// Form12 "Zalecenia ogrodnicze": the recommended N, P2O5, K2O and MgO doses for a horticultural
+// crop from its group, the crop and the soil test typed here, and their one-page printout.
+// It works only on what is typed on it: it reads no farm data and stores nothing.
+#include <QHash>
+#include <QList>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+#include "calculators/horti.h"
+
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+namespace ravelta {
+
+class AppContext;
+class Report;
+
+class HortiScreen : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr char kForm[] = "Form12";
+  explicit HortiScreen(AppContext& ctx, QWidget* parent = nullptr);
+  ~HortiScreen() override;
+
+  // Actions (the buttons run these).
+  void chooseGroup(const HortiGroup* group);  // a group choice
+  void calculate();                           // "Oblicz"
+  void print();                               // "Wydruk"
+  void clearInputs();                         // "X" beside the groups
+  void clearAll();                            // "X" at the top: also the plot numbers
+
+  const HortiGroup* group() const { return group_; }
+  Report& report();
+
+  // Controls, for tests.
+  QRadioButton* groupChoice(const QString& caption) const;
+  QLabel* contentUnit(HortiNutrient n) const { return contentUnits_[n]; }
+  QLabel* doseUnit(HortiNutrient n) const { return doseUnits_[n]; }
+  QLabel* caption(const QWidget* input) const;  // the label naming an input
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void buildUi();
+  void setInputEnabled(QWidget* input, bool on);
+  void showToday();
+  bool variable(const QString& name, QString& value) const;
+
+  AppContext& ctx_;
+  const HortiGroup* group_ = nullptr;
+  std::unique_ptr<Report> report_;
+
+  QLineEdit* plot_ = nullptr;
+  QLineEdit* field_ = nullptr;
+  QButtonGroup* groups_ = nullptr;
+  QComboBox* crop_ = nullptr;
+  QComboBox* requirements_ = nullptr;
+  QComboBox* soil_ = nullptr;
+  QLineEdit* som_ = nullptr;
+  std::array<QLineEdit*, 4> contents_{};
+  std::array<QLabel*, 4> contentUnits_{};
+  std::array<QLineEdit*, 4> doses_{};
+  std::array<QLabel*, 4> doseUnits_{};
+  QLineEdit* date_ = nullptr;
+  QHash<const QWidget*, QList<QLabel*>> labels_;  // the caption (and unit) of each input
+};
+
+}  // namespace ravelta
