@@ -8,6 +8,7 @@
 #include "livestock/herd_command.h"
 #include "plan/recalc_command.h"
 #include "plan/report_command.h"
+#include "plan/records_command.h"
 #include "reports/render_command.h"
 #include "store/command_line.h"
 #include "store/create_db_command.h"
@@ -36,6 +37,7 @@ const QMap<QString, Subcommand>& Subcommands() {
        {kRecalcUsage, QStringLiteral("przeliczenie planu wszystkich pól gospodarstwa w roku"), RunRecalcCommand}},
       {QStringLiteral("herd"),
        {kHerdUsage, QStringLiteral("produkcja zwierzęca i nawozy naturalne gospodarstwa"), RunHerdCommand}},
+      {QStringLiteral("records"), {kRecordsUsage, QStringLiteral("przeliczenie dawek ewidencji nawożenia gospodarstwa w roku"), RunRecordsCommand}},
       {QStringLiteral("calc"),
        {kCalcUsage, QStringLiteral("kalkulatory (wapnowanie, mikroelementy, dobór nawozów, ogrodnictwo) bez ekranów"),
         RunCalcCommand}},

@@ -26,6 +26,7 @@
 #include "ui/pick_lists.h"
 #include "store/database_setup.h"
 #include "store/database.h"
+#include "plan/records_screen.h"
 
 namespace ravelta {
 
@@ -168,7 +169,14 @@ QWidget* MainScreen::buildMenu() {
   addMenuButton(g1, 1, QStringLiteral("Plan nawożenia azotem"), QStringLiteral("Form3"), QStyle::SP_FileDialogContentsView);
   addMenuButton(g1, 2, QStringLiteral("Maksymalna dawka azotu"), QStringLiteral("Form4"), QStyle::SP_MessageBoxWarning);
   addMenuButton(g1, 3, QStringLiteral("Plan nawożenia N P K Mg CaO S"), QStringLiteral("Form5"), QStyle::SP_FileDialogListView);
-  addMenuButton(g1, 4, QStringLiteral("Ewidencja nawożenia"), QStringLiteral("Form6"), QStyle::SP_FileIcon);
+  auto* records = addMenuButton(g1, 4, QStringLiteral("Ewidencja nawożenia"), QStringLiteral("Form6"), QStyle::SP_FileIcon);
+  // The register opens with its current record saved and its list read again.
+  connect(records, &QPushButton::clicked, this, [this] {
+    if (auto* screen = ctx_.existingScreen<RecordsScreen>()) {
+      screen->save();
+      screen->listRecords();
+    }
+  });
   addMenuButton(g1, 5, QStringLiteral("Bilans N P K Mg Psat"), QStringLiteral("Form13"), QStyle::SP_ComputerIcon);
   v->addWidget(nitrogen);
 

@@ -9,6 +9,7 @@
 #include "help/contact_screen.h"
 #include "help/knowledge_screen.h"
 #include "livestock/livestock_screen.h"
+#include "plan/records_screen.h"
 #include "ui/app_context.h"
 
 namespace ravelta {
@@ -17,6 +18,7 @@ void RegisterScreens(AppContext& ctx) {
   ctx.registerScreen<FarmScreen>();
   ctx.registerScreen<LivestockScreen>();
   ctx.registerScreen<FieldDataScreen>();
+  ctx.registerScreen<RecordsScreen>();
   ctx.registerScreen<LimeScreen>();
   ctx.registerScreen<LimeCostScreen>();
   ctx.registerScreen<ContactScreen>();
