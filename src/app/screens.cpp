@@ -9,6 +9,10 @@
 #include "help/contact_screen.h"
 #include "help/knowledge_screen.h"
 #include "livestock/livestock_screen.h"
+#include "plan/balance_screen.h"
+#include "plan/max_dose_screen.h"
+#include "plan/nitrogen_plan_screen.h"
+#include "plan/nutrient_plan_screen.h"
 #include "plan/records_screen.h"
 #include "ui/app_context.h"
 
@@ -18,6 +22,10 @@ void RegisterScreens(AppContext& ctx) {
   ctx.registerScreen<FarmScreen>();
   ctx.registerScreen<LivestockScreen>();
   ctx.registerScreen<FieldDataScreen>();
+  ctx.registerScreen<NitrogenPlanScreen>();
+  ctx.registerScreen<MaxDoseScreen>();
+  ctx.registerScreen<NutrientPlanScreen>();
+  ctx.registerScreen<BalanceScreen>();
   ctx.registerScreen<RecordsScreen>();
   ctx.registerScreen<LimeScreen>();
   ctx.registerScreen<LimeCostScreen>();

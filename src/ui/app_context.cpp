@@ -1,5 +1,6 @@
 #include "ui/app_context.h"
 
+#include "plan/plan_reports.h"
 #include "reports/report.h"
 #include "store/database.h"
 #include "ui/pick_lists.h"
@@ -16,10 +17,8 @@ AppContext::~AppContext() {
 Report& AppContext::planReport() {
   if (!planReport_) {
     planReport_ = std::make_unique<Report>();
-    planReport_->addDataset(QStringLiteral("frxDBDataset1"), &fields);
-    planReport_->addDataset(QStringLiteral("gospodarstwa"), &farms);
-    planReport_->addDataset(QStringLiteral("pola"), &fields);
-    planReport_->setVariableCallback(StateVariables(state));
+    // Bound as "ravelta report" binds it, so the preview and the command print alike.
+    BindPlanReport(*planReport_, farms, fields, state);
   }
   return *planReport_;
 }

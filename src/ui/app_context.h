@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "plan/field_session.h"
+#include "plan/plan_indicators.h"
 #include "ui/app_state.h"
 #include "ui/dialog_service.h"
 
@@ -30,10 +31,14 @@ class AppContext : public QObject {
   FieldSession session{state};
   Dataset& farms = session.farms();    // the farm list
   Dataset& fields = session.fields();  // the field list; its current row is the current field
+  // The natural-N indicator and the mineral-dose warning of the current field, which the
+  // plan screens show together.
+  PlanIndicators planIndicators{fields};
   PickLists* pickLists() const { return pickLists_.get(); }
   void setPickLists(std::shared_ptr<PickLists> lists);
 
-  // The report object the plan screens and the input-data printout share.
+  // The report object the plan screens and the input-data printout share: the field list as
+  // "frxDBDataset1" (and "pola"), the farm list as "gospodarstwa", s_rok, s_rolnik, s_wersja.
   Report& planReport();
 
   // Screens. Each screen class names its form once (`static constexpr char kForm[]`) and has

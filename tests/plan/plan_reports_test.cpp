@@ -6,44 +6,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "common/command_output.h"
 #include "common/test_db.h"
 #include "plan/report_command.h"
-#include "store/command_line.h"
 #include "store/database.h"
 #include "store/version.h"
 
 using namespace ravelta;
-using ravelta::test::TempDatabase;
+using namespace ravelta::test;
 
 namespace {
 
-struct Outcome {
-  int status;
-  QString out, err;
-};
-
-Outcome Report(const QStringList& args) {
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  const int status = RunReportCommand(args);
-  Out().flush();
-  Err().flush();
-  Outcome r{status, QString(), QString()};
-  r.out = QString::fromStdString(testing::internal::GetCapturedStdout());
-  r.err = QString::fromStdString(testing::internal::GetCapturedStderr());
-  return r;
-}
-
-QString PdfText(const QString& pdf) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-  if (!p.waitForFinished(30000) || p.exitCode() != 0) return QStringLiteral("pdftotext failed");
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
+CommandOutcome PrintReport(const QStringList& args) { return RunCaptured(RunReportCommand, args); }
 
 QStringList LinesWith(const QString& text, const QString& part) {
   QStringList lines;
@@ -112,7 +89,7 @@ TEST_F(PlanReportsTest, EveryPrintoutHoldsTheFarmTheYearAndEachFieldOnce) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
     const QString file = pdf(QString::fromLatin1(c.kind) + QStringLiteral(".pdf"));
-    const Outcome r = Report(args(QString::fromLatin1(c.kind), QStringLiteral("Nowak"), file));
+    const CommandOutcome r = PrintReport(args(QString::fromLatin1(c.kind), QStringLiteral("Nowak"), file));
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("Zapisano %1 (stron: 1)\n").arg(file));
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
@@ -130,7 +107,7 @@ TEST_F(PlanReportsTest, EveryPrintoutHoldsTheFarmTheYearAndEachFieldOnce) {
 }
 
 TEST_F(PlanReportsTest, TheCorrectedFieldIsMarkedInThePlan) {
-  const Outcome r = Report(args(QStringLiteral("plan"), QStringLiteral("Nowak"), pdf(QStringLiteral("plan.pdf"))));
+  const CommandOutcome r = PrintReport(args(QStringLiteral("plan"), QStringLiteral("Nowak"), pdf(QStringLiteral("plan.pdf"))));
   ASSERT_EQ(r.status, 0) << r.err.toStdString();
   const QString text = PdfText(pdf(QStringLiteral("plan.pdf")));
   EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("DZ-101\\s+\\*")))) << text.toStdString();
@@ -142,7 +119,7 @@ TEST_F(PlanReportsTest, LivestockPrintsTheComputedListForThePlanYear) {
   Exec(QStringLiteral("INSERT INTO vesk_prod_zwierzeca (rok, rolnik, rodzaj_zwierzat, system_utrzymania, okres_przebywania, "
                       "stan_poczatkowy) VALUES (2025, 'Nowak', 'Bydło / Buhaje', 'Płytka ściółka', 12, 4)"));
   CloseDatabase();
-  const Outcome r = Report(args(QStringLiteral("livestock"), QStringLiteral("Nowak"), pdf(QStringLiteral("zw.pdf"))));
+  const CommandOutcome r = PrintReport(args(QStringLiteral("livestock"), QStringLiteral("Nowak"), pdf(QStringLiteral("zw.pdf"))));
   ASSERT_EQ(r.status, 0) << r.err.toStdString();
   const QString text = PdfText(pdf(QStringLiteral("zw.pdf")));
   for (const char* part : {"PRODUKCJA NAWOZÓW NATURALNYCH", "Do planu na rok: 2025", "Gospodarstwo: Nowak", "Bydło / Buhaje",
@@ -164,14 +141,14 @@ TEST_F(PlanReportsTest, ThePlanIsRefusedAbove170AndPrintsAtExactly170) {
     Exec(QStringLiteral("UPDATE vesk_plan_nawoz_azot SET pobr_natb_n=? WHERE nr_dzialki='DZ-102'"), {c.naturalN});
     CloseDatabase();
     const QString file = pdf(QStringLiteral("plan-%1.pdf").arg(c.naturalN));
-    const Outcome r = Report(args(QStringLiteral("plan"), QStringLiteral("Nowak"), file));
+    const CommandOutcome r = PrintReport(args(QStringLiteral("plan"), QStringLiteral("Nowak"), file));
     EXPECT_EQ(r.status, c.prints ? 0 : 1);
     EXPECT_EQ(QFileInfo::exists(file), c.prints);
     EXPECT_EQ(r.err, c.prints ? QString() : refusal);
     EXPECT_EQ(r.out.isEmpty(), !c.prints);
   }
   // The other printouts show such a field as it is.
-  const Outcome nitrogen = Report(args(QStringLiteral("plan-n"), QStringLiteral("Kowalski"), pdf(QStringLiteral("n.pdf"))));
+  const CommandOutcome nitrogen = PrintReport(args(QStringLiteral("plan-n"), QStringLiteral("Kowalski"), pdf(QStringLiteral("n.pdf"))));
   EXPECT_EQ(nitrogen.status, 0) << nitrogen.err.toStdString();
   EXPECT_TRUE(PdfText(pdf(QStringLiteral("n.pdf"))).contains(QStringLiteral("171")));
 }
@@ -182,7 +159,7 @@ TEST_F(PlanReportsTest, AllFarmsWritesAFilePerFarmWithFieldsAndSkipsARefusedOne)
   AddField({"Gosp. A/B", 2025, "7", "DZ-AB", "Owies", 1, 30});
   CloseDatabase();
   const QString dir = out.filePath(QStringLiteral("wydruki"));  // made when missing
-  const Outcome r = Report({QStringLiteral("plan"), QStringLiteral("--db"), db.path(), QStringLiteral("--all-farms"),
+  const CommandOutcome r = PrintReport({QStringLiteral("plan"), QStringLiteral("--db"), db.path(), QStringLiteral("--all-farms"),
                             QStringLiteral("--year"), QStringLiteral("2025"), QStringLiteral("--pdf"), dir});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(QDir(dir).entryList(QDir::Files, QDir::Name),
@@ -224,7 +201,7 @@ TEST_F(PlanReportsTest, FailuresSayWhyAndWriteNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
-    const Outcome r = Report(c.args);
+    const CommandOutcome r = PrintReport(c.args);
     EXPECT_EQ(r.status, c.status);
     EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();

@@ -1,0 +1,109 @@
+#include "plan/max_dose_screen.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "plan/plan_reports.h"
+#include "plan/plan_screen.h"
+#include "ui/app_context.h"
+#include "ui/bindings.h"
+
+namespace ravelta {
+
+MaxDoseScreen::MaxDoseScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+  setObjectName(QLatin1String(kForm));
+
+  auto* top = new QHBoxLayout;
+  auto* title = new QLabel(QStringLiteral("Maksymalna dawka azotu"));
+  title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 12pt;"));
+  top->addWidget(title);
+  top->addSpacing(20);
+  top->addWidget(ScreenHeading(ctx_.state), 1);
+  auto* back = ScreenButton(QStringLiteral("←"), QStringLiteral("Zamknij"));
+  connect(back, &QPushButton::clicked, this, &QWidget::close);
+  top->addWidget(back);
+
+  QTableView* grid = FieldListGrid(ctx_,
+                                   {{QStringLiteral("data"), QStringLiteral("Data"), 80},
+                                    {QStringLiteral("nr_dzialki"), QStringLiteral("Nr działki"), 110},
+                                    {QStringLiteral("nr_pola"), QStringLiteral("Nr pola"), 55},
+                                    {QStringLiteral("powierz_uprawy"), QStringLiteral("Powierz. "), 60},
+                                    {QStringLiteral("gatunek_rosliny"), QStringLiteral("Gatunek rosliny"), 150}},
+                                   this);
+  grid->setMinimumWidth(500);
+
+  auto* field = new QGroupBox(QStringLiteral("Działka"));
+  auto* fg = new QGridLayout(field);
+  auto* parcel = ShownEntry(QStringLiteral("Nr działki"), ctx_, QStringLiteral("nr_dzialki"), 160);
+  parcel->setAlignment(Qt::AlignLeft);
+  auto* number = ShownEntry(QStringLiteral("Nr pola"), ctx_, QStringLiteral("nr_pola"), 70);
+  number->setAlignment(Qt::AlignLeft);
+  auto* numbers = new QHBoxLayout;
+  numbers->addWidget(parcel);
+  numbers->addWidget(new QLabel(QStringLiteral("/")));
+  numbers->addWidget(number);
+  numbers->addStretch();
+  fg->addWidget(new QLabel(QStringLiteral("Nr działki / nr pola")), 0, 0);
+  fg->addLayout(numbers, 0, 1, 1, 3);
+  auto* crop = ShownEntry(QStringLiteral("Roślina uprawna"), ctx_, QStringLiteral("gatunek_rosliny"), 300);
+  crop->setAlignment(Qt::AlignLeft);
+  crop->setMinimumWidth(220);
+  fg->addWidget(new QLabel(QStringLiteral("Roślina uprawna")), 1, 0);
+  fg->addWidget(crop, 1, 1, 1, 3);
+  fg->addWidget(new QLabel(QStringLiteral("Powierzchnia")), 2, 0);
+  fg->addWidget(ShownEntry(QStringLiteral("Powierzchnia"), ctx_, QStringLiteral("powierz_uprawy")), 2, 1);
+  fg->addWidget(new QLabel(QStringLiteral("ha")), 2, 2);
+  fg->setColumnStretch(3, 1);
+
+  const NaturalFertiliserGroup natural = BuildNaturalFertiliserGroup(ctx_);
+  naturalN_ = {natural.sumCaption, natural.sum};
+
+  auto* maximum = new QGroupBox(QStringLiteral("Maksymalna dawka N w nawoz. mineralnych"));
+  auto* mg = new QGridLayout(maximum);
+  mg->addWidget(ShownEntry(QStringLiteral("Maksymalna dawka N"), ctx_, QStringLiteral("nawoz_oblicz_dawka_m")), 0, 0);
+  mg->addWidget(new QLabel(QStringLiteral("kg/ha")), 0, 1);
+  mg->addWidget(ShownEntry(QStringLiteral("Maksymalna dawka N na pole"), ctx_, QStringLiteral("nawoz_oblicz_pow_m"), 110), 0, 2);
+  mg->addWidget(new QLabel(QStringLiteral("kg/pow.")), 0, 3);
+  mg->setColumnStretch(4, 1);
+
+  auto* buttons = new QHBoxLayout;
+  auto* calc = ScreenButton(QStringLiteral("Oblicz"), QStringLiteral("Oblicz"));
+  // Has no action of its own here.
+  auto* merido = ScreenButton(QStringLiteral("Eksport MERIDO"), QStringLiteral("Eksport MERIDO"));
+  auto* printB = ScreenButton(QStringLiteral("Wydruk"), QStringLiteral("Wydruk"));
+  connect(calc, &QPushButton::clicked, this, &MaxDoseScreen::calculate);
+  connect(printB, &QPushButton::clicked, this, &MaxDoseScreen::print);
+  for (QWidget* w : std::initializer_list<QWidget*>{calc, merido, printB}) buttons->addWidget(w);
+  buttons->addStretch();
+
+  auto* right = new QVBoxLayout;
+  right->addWidget(field);
+  right->addWidget(natural.box);
+  right->addWidget(maximum);
+  right->addStretch();
+  auto* columns = new QHBoxLayout;
+  columns->addWidget(grid, 1);
+  columns->addLayout(right);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addLayout(columns, 1);
+  layout->addLayout(buttons);
+
+  FollowNaturalN(ctx_, naturalN_, this);
+}
+
+void MaxDoseScreen::calculate() { ctx_.saveCurrentField(); }
+
+void MaxDoseScreen::print() {
+  PreviewPlanReport(ctx_, PlanReportKind::MaximumDose, this);
+}
+
+QPushButton* MaxDoseScreen::button(const QString& accessibleName) const { return FindButton(this, accessibleName); }
+
+}  // namespace ravelta

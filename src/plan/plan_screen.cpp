@@ -1,0 +1,128 @@
+#include "plan/plan_screen.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QVBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QTableView>
+
+#include "reports/report.h"
+#include "ui/app_context.h"
+#include "ui/bindings.h"
+#include "ui/report_preview.h"
+
+namespace ravelta {
+namespace {
+
+const QString kMarkColumn = QStringLiteral("dane_wprow");
+
+// The grid of the field list with the farmer's mark shown as "*".
+class FieldListModel : public DatasetModel {
+ public:
+  using DatasetModel::DatasetModel;
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (index.isValid() && gridColumns()[index.column()].column == kMarkColumn) {
+      if (role == Qt::DisplayRole)
+        return DatasetModel::data(index, role).toString() == QLatin1String("True") ? QStringLiteral("*") : QString();
+      if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignCenter);
+    }
+    return DatasetModel::data(index, role);
+  }
+};
+
+}  // namespace
+
+void PaintNaturalN(QWidget* widget, bool exceeded) {
+  const QColor color = exceeded ? QColor(0xFF, 0, 0) : QColor(0, 0, 0);
+  QPalette p = widget->palette();
+  p.setColor(QPalette::WindowText, color);
+  p.setColor(QPalette::Text, color);
+  widget->setPalette(p);
+}
+
+void FollowNaturalN(AppContext& ctx, const QList<QWidget*>& widgets, QObject* owner) {
+  auto paint = [widgets](bool red) {
+    for (QWidget* w : widgets) PaintNaturalN(w, red);
+  };
+  paint(ctx.planIndicators.naturalNExceeded());
+  QObject::connect(&ctx.planIndicators, &PlanIndicators::naturalNChanged, owner, paint);
+}
+
+void PreviewPlanReport(AppContext& ctx, PlanReportKind kind, QWidget* parent) {
+  ctx.run([&] {
+    Report& report = ctx.planReport();
+    report.load(PlanReportTemplate(kind));
+    report.prepare();
+    ShowReport(report, parent, ctx.dialogs);
+  });
+}
+
+QLineEdit* ShownEntry(const QString& caption, AppContext& ctx, const QString& column, int maxWidth) {
+  QLineEdit* e = NumberEntry(caption);
+  e->setObjectName(column);
+  e->setMaximumWidth(maxWidth);
+  BindReadOnly(e, &ctx.fields, column);
+  return e;
+}
+
+NaturalFertiliserGroup BuildNaturalFertiliserGroup(AppContext& ctx) {
+  NaturalFertiliserGroup g;
+  g.box = new QGroupBox(QStringLiteral("Nawozy naturalne / organiczne "));
+  auto* grid = new QGridLayout(g.box);
+  int row = 0;
+  auto text = [&ctx](const QString& caption, const QString& column, int width) {
+    auto* e = new QLineEdit;
+    e->setAccessibleName(caption);
+    e->setObjectName(column);
+    e->setMinimumWidth(width);
+    BindReadOnly(e, &ctx.fields, column);
+    return e;
+  };
+  for (const QString n : {QStringLiteral("1"), QStringLiteral("2")}) {
+    const QString prefix = QStringLiteral("nawoz_nat") + n + QLatin1Char('_');
+    grid->addWidget(new QLabel(QStringLiteral("Rodzaj nawozu ") + n), row, 0);
+    grid->addWidget(text(QStringLiteral("Rodzaj nawozu ") + n, prefix + QStringLiteral("system"), 200), row, 1, 1, 2);
+    grid->addWidget(text(QStringLiteral("Grupa zwierząt ") + n, prefix + QStringLiteral("zwierze"), 120), row++, 3, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Dawka / termin")), row, 0);
+    grid->addWidget(ShownEntry(QStringLiteral("Dawka nawozu ") + n, ctx, prefix + QStringLiteral("dawka")), row, 1);
+    grid->addWidget(new QLabel(QStringLiteral("t/ha")), row, 2);
+    grid->addWidget(text(QStringLiteral("Termin nawozu ") + n, prefix + QStringLiteral("termin"), 80), row++, 3);
+  }
+  g.sumCaption = new QLabel(QStringLiteral("Suma N w nawozach"));
+  g.sumCaption2 = new QLabel(QStringLiteral("naturalnych"));
+  auto* captions = new QVBoxLayout;
+  captions->setSpacing(0);
+  captions->addWidget(g.sumCaption);
+  captions->addWidget(g.sumCaption2);
+  g.sum = ShownEntry(QStringLiteral("Suma N w nawozach naturalnych"), ctx, QStringLiteral("pobr_natb_n"));
+  grid->addLayout(captions, row, 0);
+  grid->addWidget(g.sum, row, 1);
+  grid->addWidget(new QLabel(QStringLiteral("Kg/ha")), row++, 2);
+  grid->addWidget(new QLabel(QStringLiteral("Nawóz organiczny")), row, 0);
+  grid->addWidget(text(QStringLiteral("Nawóz organiczny"), QStringLiteral("nawoz_org"), 200), row, 1, 1, 3);
+  grid->addWidget(ShownEntry(QStringLiteral("Dawka nawozu organicznego"), ctx, QStringLiteral("nawoz_org_dawka")), row, 4);
+  grid->addWidget(new QLabel(QStringLiteral("t/ha")), row++, 5);
+  grid->setColumnStretch(3, 1);
+  return g;
+}
+
+QTableView* FieldListGrid(AppContext& ctx, QVector<GridColumn> columns, QWidget* owner) {
+  auto* grid = new QTableView;
+  grid->setObjectName(QStringLiteral("fieldGrid"));
+  BindGrid(grid, new FieldListModel(&ctx.fields, std::move(columns), owner));
+  return grid;
+}
+
+QLabel* FieldListHeading(AppContext& ctx) {
+  auto* heading = new QLabel(ctx.fields.isOpen() ? ctx.state.heading() : QStringLiteral("Rolnik"));
+  heading->setObjectName(QStringLiteral("heading"));
+  heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 11pt;"));
+  QObject::connect(&ctx.state, &AppState::changed, heading, [heading, &ctx] {
+    if (ctx.fields.isOpen()) heading->setText(ctx.state.heading());
+  });
+  return heading;
+}
+
+}  // namespace ravelta

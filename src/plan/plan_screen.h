@@ -1,0 +1,54 @@
+#pragma once
+// What the plan screens (nitrogen plan, maximum dose, N P K Mg CaO S plan, balance) share:
+// they have no selection of their own and show the current field of the field list.
+#include <QString>
+#include <QVector>
+
+#include "plan/plan_reports.h"
+#include "store/dataset_model.h"
+
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QTableView;
+class QWidget;
+
+namespace ravelta {
+
+class AppContext;
+
+// The text colour of the natural-N indicator: red (FFFF0000) or black (FF000000), for labels
+// and fields alike.
+void PaintNaturalN(QWidget* widget, bool exceeded);
+
+// The group "Nawozy naturalne / organiczne " of the nitrogen screens: the two natural
+// fertilisers with dose and term, "Suma N w nawozach" "naturalnych" and the organic fertiliser,
+// all shown, none typed.
+struct NaturalFertiliserGroup {
+  QGroupBox* box = nullptr;
+  QLabel* sumCaption = nullptr;    // "Suma N w nawozach"
+  QLabel* sumCaption2 = nullptr;   // "naturalnych"
+  QLineEdit* sum = nullptr;        // `pobr_natb_n`
+};
+NaturalFertiliserGroup BuildNaturalFertiliserGroup(AppContext& ctx);
+
+// Keeps the widgets coloured as the natural-N indicator says, now and on every change.
+void FollowNaturalN(AppContext& ctx, const QList<QWidget*>& widgets, QObject* owner);
+
+// "Wydruk": loads the template of `kind` into the plan report object, prepares it and shows the
+// preview.
+void PreviewPlanReport(AppContext& ctx, PlanReportKind kind, QWidget* parent);
+
+// A field showing a column of the current field; nothing can be typed into it.
+QLineEdit* ShownEntry(const QString& caption, AppContext& ctx, const QString& column, int maxWidth = 90);
+
+// The field list as a grid of the screen: choosing a row makes it the current field. Columns
+// of `dane_wprow` show "*" for a field whose doses the farmer corrected.
+QTableView* FieldListGrid(AppContext& ctx, QVector<GridColumn> columns, QWidget* owner);
+
+// The heading of the multi-nutrient screens: "Rolnik" until a field list has been read, then
+// "Rok zbioru: <year> / <farm>" whenever it is read again.
+QLabel* FieldListHeading(AppContext& ctx);
+
+}  // namespace ravelta

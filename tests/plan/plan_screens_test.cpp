@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include "common/screen_test.h"
+#include "plan/balance_screen.h"
+#include "plan/max_dose_screen.h"
+#include "plan/nitrogen_plan_screen.h"
+#include "plan/nutrient_plan_screen.h"
+#include "plan/plan_reports.h"
+#include "store/database.h"
+#include "store/numbers.h"
+#include "ui/bindings.h"
+
+namespace ravelta {
+namespace {
+
+using test::Click;
+using test::Entry;
+using test::Type;
+
+bool Red(const QWidget* w) {
+  const QColor red(0xFF, 0, 0);
+  return w->palette().color(QPalette::WindowText) == red && w->palette().color(QPalette::Text) == red;
+}
+bool Black(const QWidget* w) {
+  const QColor black(0, 0, 0);
+  return w->palette().color(QPalette::WindowText) == black && w->palette().color(QPalette::Text) == black;
+}
+
+QVariant Stored(const char* column, const QString& nrPola = QStringLiteral("1")) {
+  return Scalar(QStringLiteral("select %1 from vesk_plan_nawoz_azot where nr_pola=?").arg(QLatin1String(column)), {nrPola});
+}
+
+// The text a grid shows in a column (by its data column) of a row.
+QString Shown(const QTableView* grid, int row, const QString& column) {
+  auto* model = static_cast<const DatasetModel*>(grid->model());
+  for (int c = 0; c < model->gridColumns().size(); ++c)
+    if (model->gridColumns()[c].column == column) return model->data(model->index(row, c), Qt::DisplayRole).toString();
+  ADD_FAILURE() << "no column " << column.toStdString();
+  return QString();
+}
+
+class PlanScreensTest : public test::ScreenTest {
+ protected:
+  PlanScreensTest() {
+    ctx.registerScreen<NitrogenPlanScreen>();
+    ctx.registerScreen<MaxDoseScreen>();
+    ctx.registerScreen<NutrientPlanScreen>();
+    ctx.registerScreen<BalanceScreen>();
+    AddFarm(QStringLiteral("Kowalski"));
+  }
+  // The farm list and the field list of the farm, as after the login.
+  void List() { ctx.run([this] { ctx.session.listFarms(); }); }
+  // Runs `click` and tells whether a report preview opened (it is closed at once).
+  static bool PreviewOpens(const std::function<void()>& click) {
+    bool opened = false;
+    QTimer::singleShot(0, [&opened] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        opened = modal->objectName() == QLatin1String("ReportPreview");
+        modal->close();
+      }
+    });
+    click();
+    return opened;
+  }
+};
+
+// Every screen that shows the natural-N indicator changes with the current field, at once.
+TEST_F(PlanScreensTest, NaturalNitrogenAbove170TurnsAllFourScreensRedAtOnce) {
+  for (const char* n : {"1", "2", "3"}) AddField(QStringLiteral("Kowalski"), QLatin1String(n));
+  Exec(QStringLiteral("update vesk_plan_nawoz_azot set pobr_natb_n = case nr_pola when '1' then 170 when '2' then 171 end"));
+  List();
+  QList<QWidget*> widgets = ctx.screen<NitrogenPlanScreen>()->naturalNWidgets();
+  widgets += ctx.screen<MaxDoseScreen>()->naturalNWidgets();
+  widgets += ctx.screen<BalanceScreen>()->naturalNWidgets();
+  widgets += ctx.screen<NutrientPlanScreen>()->nitrogenCaption();
+  ASSERT_EQ(widgets.size(), 3 + 2 + 2 + 1);
+
+  for (const QWidget* w : widgets) EXPECT_TRUE(Black(w)) << "170 " << w->metaObject()->className();
+  ctx.fields.setCurrentRow(1);
+  for (const QWidget* w : widgets) EXPECT_TRUE(Red(w)) << "171 " << w->metaObject()->className();
+  ctx.fields.setCurrentRow(2);  // not computed: nothing to read, the colour stays
+  for (const QWidget* w : widgets) EXPECT_TRUE(Red(w)) << "empty " << w->metaObject()->className();
+}
+
+TEST_F(PlanScreensTest, NegativeMineralDoseShowsTheWarningOnBothScreens) {
+  AddField(QStringLiteral("Kowalski"), QStringLiteral("1"));
+  AddField(QStringLiteral("Kowalski"), QStringLiteral("2"));
+  Exec(QStringLiteral("update vesk_plan_nawoz_azot set nawoz_oblicz_dawka = case nr_pola when '1' then -5 else 0 end"));
+  List();
+  QLabel* nitrogen = ctx.screen<NitrogenPlanScreen>()->warningLabel();
+  QLabel* plan = ctx.screen<NutrientPlanScreen>()->warningLabel();
+  EXPECT_FALSE(nitrogen->isHidden());
+  EXPECT_FALSE(plan->isHidden());
+  ctx.fields.setCurrentRow(1);
+  EXPECT_TRUE(nitrogen->isHidden());
+  EXPECT_TRUE(plan->isHidden());
+}
+
+// "Eksport MERIDO" has no export: on the nitrogen plan and the balance it computes exactly as
+// "Oblicz" and "Bilans" do, on the maximum dose it does nothing, and no file is written.
+TEST_F(PlanScreensTest, EksportMeridoComputesAsItsScreenAndWritesNoFile) {
+  struct Case {
+    const char* form;
+    const char* compute;  // the screen's own calculation button; nullptr: MERIDO does nothing
+  };
+  const Case cases[] = {{"Form3", "Oblicz"}, {"Form13", "Bilans"}, {"Form4", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    Exec(QStringLiteral("delete from vesk_plan_nawoz_azot"));
+    AddField(QStringLiteral("Kowalski"), QStringLiteral("1"));
+    AddField(QStringLiteral("Kowalski"), QStringLiteral("2"));
+    List();
+    QWidget* screen = ctx.screen(QLatin1String(c.form));
+    const QStringList before = QDir(db.dir()).entryList(QDir::Files) + QDir::current().entryList(QDir::Files);
+    if (c.compute) Click(screen, QLatin1String(c.compute));
+    ctx.fields.setCurrentRow(1);
+    Click(screen, QStringLiteral("Eksport MERIDO"));
+    EXPECT_EQ(QDir(db.dir()).entryList(QDir::Files) + QDir::current().entryList(QDir::Files), before);
+    for (const QString& column : ctx.fields.columns()) {
+      if (column == QLatin1String("Id") || column == QLatin1String("nr_pola") || column == QLatin1String("nr_dzialki")) continue;
+      const QByteArray name = column.toLatin1();
+      EXPECT_EQ(Stored(name.constData(), QStringLiteral("2")), Stored(name.constData(), QStringLiteral("1"))) << name.constData();
+    }
+    EXPECT_EQ(Stored("nawoz_oblicz_dawka", QStringLiteral("2")).isNull(), c.compute == nullptr);
+  }
+}
+
+// The trace and the crop group are those of the last run, whichever screen started it.
+TEST_F(PlanScreensTest, TraceOfARunFromTheNutrientPlanShowsOnTheNitrogenPlan) {
+  AddField(QStringLiteral("Kowalski"), QStringLiteral("1"));
+  List();
+  auto* nitrogen = ctx.screen<NitrogenPlanScreen>();
+  EXPECT_FALSE(nitrogen->traceShown());
+  Click(ctx.screen<NutrientPlanScreen>(), QStringLiteral("Oblicz"));
+  nitrogen->traceCheck()->click();
+  EXPECT_TRUE(nitrogen->traceCheck()->isChecked());
+  EXPECT_TRUE(nitrogen->traceShown());
+  EXPECT_TRUE(nitrogen->trace()->toPlainText().startsWith(QStringLiteral("KROK I: Pobrania rośliny: Pszenica ozima\n")));
+  EXPECT_EQ(nitrogen->cropGroup()->text(), Scalar(QStringLiteral("select grupa_roslin from vesk_pobr_jedn_ravelta2 "
+                                                                  "where gatunek_rosliny='Pszenica ozima'")).toString());
+  EXPECT_EQ(nitrogen->farmTotal()->text(), Dataset::ValueToText(Stored("nawoz_oblicz_pow")));
+  // A screen opened after the run shows it too.
+  delete nitrogen;
+  nitrogen = ctx.screen<NitrogenPlanScreen>();
+  nitrogen->showTrace(true);
+  EXPECT_TRUE(nitrogen->trace()->toPlainText().startsWith(QStringLiteral("KROK I:")));
+}
+
+// The farm total adds the field doses of the year of every farm; none computed: empty.
+TEST_F(PlanScreensTest, FarmTotalAddsEveryFarmOfTheYear) {
+  AddFarm(QStringLiteral("Nowak"));
+  AddField(QStringLiteral("Kowalski"), QStringLiteral("1"));
+  AddField(QStringLiteral("Nowak"), QStringLiteral("7"));
+  AddField(QStringLiteral("Nowak"), QStringLiteral("8"), QStringLiteral("Pszenica ozima"), 2024);
+  List();
+  auto* screen = ctx.screen<NitrogenPlanScreen>();
+  const QString button = QStringLiteral("Razem w gospodarstwie Dawka N nawozu mineralnego");
+  Click(screen, button);
+  EXPECT_EQ(screen->farmTotal()->text(), QString());
+  Exec(QStringLiteral("update vesk_plan_nawoz_azot set nawoz_oblicz_pow = case nr_pola when '1' then 10 when '7' then 5.5 else 99 end"));
+  Click(screen, button);
+  EXPECT_EQ(screen->farmTotal()->text(), QStringLiteral("15,5"));
+}
+
+// The plan is not printed while natural fertilisers bring more than 170 kg N/ha; lowered and
+// computed again, it is.
+TEST_F(PlanScreensTest, PrintGateRefusesUntilTheDoseIsLowered) {
+  AddField(QStringLiteral("Kowalski"), QStringLiteral("1"));
+  // 40 t/ha of 0,5 % N: 200 kg N/ha.
+  Exec(QStringLiteral("update vesk_plan_nawoz_azot set nawoz_nat1_system='Obornik z zakupu', nawoz_nat1_dawka=40, "
+                      "nawoz_nat1_azot=0.5, nawoz_nat1_termin='wiosna'"));
+  List();
+  auto* screen = ctx.screen<NutrientPlanScreen>();
+  screen->show();  // computes the field
+  EXPECT_EQ(Stored("pobr_natb_n").toDouble(), 200);
+  EXPECT_TRUE(Red(screen->nitrogenCaption()));
+  dialogs.messages.clear();
+  EXPECT_FALSE(PreviewOpens([&] { Click(screen, QStringLiteral("Wydruk")); }));
+  EXPECT_EQ(dialogs.messages, QStringList{PlanPrintRefusalText()});
+  EXPECT_EQ(PlanPrintRefusalText(), QStringLiteral("Przekroczenie dawki 170 kg N/ha w nawozach naturalnych.\n\r"
+                                                   "Zmniejsz dawkę nawozu naturalnego!\n\rWydruk nie jest możliwy."));
+
+  ctx.session.editField();
+  ctx.fields.setText(QStringLiteral("nawoz_nat1_dawka"), QStringLiteral("30"));
+  Click(screen, QStringLiteral("Oblicz"));
+  EXPECT_TRUE(Black(screen->nitrogenCaption()));
+  dialogs.messages.clear();
+  EXPECT_TRUE(PreviewOpens([&] { Click(screen, QStringLiteral("Wydruk")); }));
+  EXPECT_EQ(dialogs.messages, QStringList());
+}
+
+TEST_F(PlanScreensTest, OpeningTheNutrientPlanComputesTheCurrentField) {
+  AddField(QStringLiteral("Kowalski"), QStringLiteral("1"));
+  List();
+  ASSERT_TRUE(Stored("nawoz_oblicz_dawka").isNull());
+  ctx.showScreen<NutrientPlanScreen>();
+  EXPECT_FALSE(Stored("nawoz_oblicz_dawka").isNull());
+}
+
+// "Zmień" opens the four doses; a typed P2O5 dose survives "Zapisz" and moves the balance, a
+// K2O dose of 260 is held at 240, both grids of the plan mark the field, and "Pobierz obl."
+// brings the computed doses back.
+TEST_F(PlanScreensTest, FarmerCorrectionFlow) {
+  AddField(QStringLiteral("Kowalski"), QStringLiteral("1"));
+  List();
+  auto* screen = ctx.screen<BalanceScreen>();
+  auto* plan = ctx.screen<NutrientPlanScreen>();
+  Click(screen, QStringLiteral("Bilans"));
+  EXPECT_EQ(screen->heading()->text(), QStringLiteral("Kowalski"));
+  const double computed = Stored("oblicz_dawka_p2o5").toDouble();
+  const double balance = Stored("bilans_fosfor").toDouble();
+  const QVariant increase = Stored("przyrost_fosfor");
+  for (const QLineEdit* e : screen->doseEntries()) EXPECT_FALSE(e->isEnabled());
+
+  Click(screen, QStringLiteral("Zmień"));
+  EXPECT_TRUE(screen->correcting());
+  EXPECT_EQ(screen->correctionIndicator()->color(), QColor(0xFF008000));
+  EXPECT_TRUE(screen->changedCheck()->isChecked());
+  for (const QLineEdit* e : screen->doseEntries()) EXPECT_TRUE(e->isEnabled());
+  Type(screen->doseEntries()[1], RealToText(computed + 25));
+  Type(screen->doseEntries()[2], QStringLiteral("260"));
+  Click(screen, QStringLiteral("Zapisz"));
+  EXPECT_FALSE(screen->correcting());
+  EXPECT_EQ(screen->correctionIndicator()->color(), QColor(0xFFD3D3D3));
+  EXPECT_EQ(Stored("oblicz_dawka_p2o5").toDouble(), computed + 25);
+  EXPECT_EQ(Stored("bilans_fosfor").toDouble(), balance + 25);
+  EXPECT_NE(Stored("przyrost_fosfor"), increase);
+  EXPECT_EQ(Stored("oblicz_dawka_k20").toDouble(), 240);
+  EXPECT_EQ(Shown(plan->inputGrid(), 0, QStringLiteral("dane_wprow")), QStringLiteral("*"));
+  EXPECT_EQ(Shown(plan->resultGrid(), 0, QStringLiteral("dane_wprow")), QStringLiteral("*"));
+
+  Click(screen, QStringLiteral("Pobierz obl."));
+  EXPECT_EQ(Stored("dane_wprow").toString(), QStringLiteral("False"));
+  EXPECT_EQ(Stored("oblicz_dawka_p2o5").toDouble(), computed);
+  EXPECT_EQ(Stored("bilans_fosfor").toDouble(), balance);
+  EXPECT_FALSE(screen->changedCheck()->isChecked());
+  EXPECT_EQ(Shown(plan->resultGrid(), 0, QStringLiteral("dane_wprow")), QString());
+}
+
+}  // namespace
+}  // namespace ravelta
