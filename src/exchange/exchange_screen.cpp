@@ -244,10 +244,11 @@ void ExchangeScreen::runImport(ImportKind kind) {
   options.nrPola = nrPola_->text();
   options.gatunekRosliny = crop_->currentText();
   options.stanNa = stanNa_->date();
-  // A long file shows its progress and can be stopped; nothing is stored then.
+  // A long file shows its progress and can be stopped; nothing is stored then. Every window
+  // waits meanwhile: the import's transaction is open on the one connection they all use.
   QProgressDialog progress(QStringLiteral("Zaczytywanie pliku…"), QStringLiteral("Przerwij"), 0, 0, this);
   progress.setWindowTitle(windowTitle());
-  progress.setWindowModality(Qt::WindowModal);
+  progress.setWindowModality(Qt::ApplicationModal);
   progress.setMinimumDuration(400);
   const auto step = [&progress](int done, int total) {
     progress.setMaximum(total);
