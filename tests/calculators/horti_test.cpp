@@ -402,3 +402,15 @@ TEST_F(HortiTest, TheCropListOfAGroupStartsEmptyAndFollowsTheTable) {
   EXPECT_TRUE(HortiCrops(*HortiGroupByCaption(QStringLiteral("Rośliny sadownicze")))
                   .contains(QStringLiteral("Jabłoń       -  przed założeniem sadu ")));
 }
+
+// A new database has no horticultural rows until a login reloads them; the screen (open before
+// the login) and the command find the delivered crops all the same.
+TEST_F(HortiTest, ARecommendationBeforeAnyLoginFindsTheDeliveredCrops) {
+  const HortiGroup& vegetables = *HortiGroupByCaption(QStringLiteral("Warzywa"));
+  Exec(QStringLiteral("DELETE FROM vesk_ogrodnictwo"));
+  EXPECT_TRUE(HortiCrops(vegetables).contains(QStringLiteral("Cebula")));
+  Exec(QStringLiteral("DELETE FROM vesk_ogrodnictwo"));
+  HortiInputs in = Probe(vegetables.caption);
+  in.crop = QStringLiteral("Cebula");
+  EXPECT_EQ(CalculateHorti(in).doses[kHortiN], QStringLiteral("100 - 150"));
+}
