@@ -14,11 +14,14 @@ if [ "$mode" = install ]; then
   cmake --install "$build" --prefix "$prefix" >/dev/null
   for f in bin/ravelta share/applications/ravelta.desktop share/icons/hicolor/scalable/apps/ravelta.svg \
            share/icons/hicolor/48x48/apps/ravelta.png share/icons/hicolor/128x128/apps/ravelta.png \
-           share/man/man1/ravelta.1 share/ravelta/templates/Dane_wejsciowe.fr3; do
+           share/man/man1/ravelta.1 share/ravelta/templates/Dane_wejsciowe.fr3 \
+           share/ravelta/Interpretacja_planu_nawożenia.pdf; do
     [ -f "$prefix/$f" ] || fail "brak $f"
   done
   desktop-file-validate "$prefix/share/applications/ravelta.desktop" || fail "desktop-file-validate"
   grep -q 'ravelta render' "$prefix/share/man/man1/ravelta.1" || fail "strona man bez poleceń"
+  help_text="$(pdftotext "$prefix/share/ravelta/Interpretacja_planu_nawożenia.pdf" -)"
+  grep -q 'Dane referencyjne' <<<"$help_text" || fail "dokument pomocy bez części „Dane referencyjne”"
 
   # Nothing from the checkout or a system-wide installation may stand in for the prefix.
   mkdir -p "$tmp/elsewhere" "$tmp/home"
@@ -46,7 +49,8 @@ elif [ "$mode" = package ]; then
     grep -q "$d" <<<"$depends" || fail "Depends bez $d: $depends"
   done
   contents="$(dpkg-deb -c "$deb")"
-  for f in ./usr/bin/ravelta ./usr/share/applications/ravelta.desktop ./usr/share/ravelta/templates/ ./usr/share/man/man1/ravelta.1; do
+  for f in ./usr/bin/ravelta ./usr/share/applications/ravelta.desktop ./usr/share/ravelta/templates/ \
+           ./usr/share/ravelta/Interpretacja_planu_nawożenia.pdf ./usr/share/man/man1/ravelta.1; do
     grep -q "$f" <<<"$contents" || fail "pakiet bez $f"
   done
   # The user's data lives in their home folder; the package owns nothing there.
