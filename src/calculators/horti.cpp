@@ -336,13 +336,13 @@ QStringList HortiCrops(const HortiGroup& group) {
 
 HortiOutcome CalculateHorti(const HortiInputs& in) {
   HortiOutcome out;
+  if (in.group) out.units = in.group->doseUnits;
   out.message = CheckInputs(in);
   if (!out.message.isEmpty()) {
     out.stop = HortiOutcome::Stop::Check;
     return out;
   }
   const GroupRules& group = RulesByKey()[in.group->key];
-  out.units = in.group->doseUnits;
 
   // Every value a class depends on is read first: one that is not a number stops it all.
   std::array<std::optional<double>, 4> values;

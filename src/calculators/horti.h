@@ -62,7 +62,7 @@ struct HortiOutcome {
   Stop stop = Stop::None;
   QString message;  // why it stopped, as the message box says it
   HortiTexts doses;  // as shown: "100 - 150", "0", "-", ""
-  HortiTexts units;  // the dose unit labels after the calculation
+  HortiTexts units;  // the dose unit labels after the calculation (the group's when it stopped)
 };
 
 // "Oblicz": the checks, the lookup of the crop (its name without surrounding blanks) and the

@@ -26,26 +26,26 @@ int RunHortiCalc(const QStringList& args) {
                  .som = value("x_som"),
                  .contents = {value("x_azot"), value("x_fosfor"), value("x_potas"), value("x_magnez")}};
   if (!in.group) {
+    // Worded as every calc kind words an entry off its list.
     QStringList captions;
     for (const HortiGroup& g : HortiGroups()) captions << g.caption;
-    Err() << QStringLiteral("ravelta calc horti: x_kategoria \u201E%1\u201D nie jest żadną z grup: ").arg(value("x_kategoria"))
-          << captions.join(QStringLiteral(", ")) << Qt::endl;
+    Err() << QStringLiteral("ravelta calc: wartość \u201E%1\u201D spoza listy \u201Ex_kategoria\u201D").arg(value("x_kategoria"))
+          << Qt::endl
+          << QStringLiteral("Możliwe: \u201E%1\u201D").arg(captions.join(QStringLiteral("\u201D, \u201E"))) << Qt::endl;
     return kExitFailure;
   }
 
   return ReportingFailures([&] {
     OpenExistingDatabase();
+    // A stopped calculation prints its lines all the same, the doses empty, as every calc kind.
     const HortiOutcome out = CalculateHorti(in);
-    if (out.stop != HortiOutcome::Stop::None) {
-      Err() << out.message << Qt::endl;
-      return kExitFailure;
-    }
+    if (out.stop != HortiOutcome::Stop::None) Err() << out.message << Qt::endl;
     static const char* const doses[] = {"x_dawka_azotu", "x_dawka_fosforu", "x_dawka_potasu", "x_dawka_magnezu"};
     static const char* const units[] = {"x_jedn_azotu", "x_jedn_fosforu", "x_jedn_potasu", "x_jedn_magnezu"};
     for (int n = kHortiN; n <= kHortiMg; ++n) PrintCalcResult(QLatin1String(doses[n]), out.doses[n]);
     for (int n = kHortiN; n <= kHortiMg; ++n) PrintCalcResult(QLatin1String(units[n]), out.units[n]);
     Out().flush();
-    return kExitOk;
+    return out.stop == HortiOutcome::Stop::None ? kExitOk : kExitFailure;
   });
 }
 

@@ -56,14 +56,21 @@ TEST(HortiCommand, PrintsTheDosesAndUnitsOrRefusesWithTheStatusOfItsKind) {
        ""},
       {{QStringLiteral("x_kategoria=Rośliny sadownicze"), QStringLiteral("x_gatunek_rosliny=Jabłoń"),
         QStringLiteral("x_kat_gleby=lekka")},
-       1, "", "Nie wybrano SOM\n"},
+       1,
+       "x_dawka_azotu;\nx_dawka_fosforu;\nx_dawka_potasu;\nx_dawka_magnezu;\n"
+       "x_jedn_azotu;N (g/m2)\nx_jedn_fosforu;P2O5 (kg/ha)\nx_jedn_potasu;K2O (kg/ha)\nx_jedn_magnezu;MgO (kg/ha)\n",
+       "Nie wybrano SOM\n"},
       {{QStringLiteral("x_kategoria=Kwiaty"), QStringLiteral("x_gatunek_rosliny=Tulipan"), QStringLiteral("x_fosfor=1"),
         QStringLiteral("x_potas=1"), QStringLiteral("x_magnez=1")},
-       1, "", "„” nie jest poprawną wartością (pole Zawartość azotu)."},
+       1,
+       "x_dawka_azotu;\nx_dawka_fosforu;\nx_dawka_potasu;\nx_dawka_magnezu;\n"
+       "x_jedn_azotu;N (kg/ha)\nx_jedn_fosforu;P2O5 (kg/ha)\nx_jedn_potasu;K2O (kg/ha)\nx_jedn_magnezu;MgO (kg/ha)\n",
+       "„” nie jest poprawną wartością (pole Zawartość azotu)."},
       // The group by its caption only; the table's key is not one.
       {{QStringLiteral("x_kategoria=Sady"), QStringLiteral("x_gatunek_rosliny=Jabłoń")}, 1, "",
-       "x_kategoria „Sady” nie jest żadną z grup: Kwiaty, Rośliny sadownicze, Warzywa"},
-      {{QStringLiteral("x_gatunek_rosliny=Jabłoń")}, 1, "", "x_kategoria „” nie jest żadną z grup"},
+       "ravelta calc: wartość „Sady” spoza listy „x_kategoria”\nMożliwe: „Kwiaty”, „Rośliny sadownicze”, „Warzywa”, "
+       "„Szkółki ozdobne”, „Inne gatunki ozdobne”\n"},
+      {{QStringLiteral("x_gatunek_rosliny=Jabłoń")}, 1, "", "wartość „” spoza listy „x_kategoria”"},
       {{QStringLiteral("x_kategoria=Kwiaty"), QStringLiteral("x_wapno=1")}, 1, "", "nieznana dana „x_wapno”"},
       {{QStringLiteral("--db")}, 2, "", "Użycie: ravelta calc horti [--db PLIK]"},
   };
