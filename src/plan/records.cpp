@@ -424,12 +424,11 @@ std::shared_ptr<TableReportDataset> RecordsReportRows(const Dataset& records) {
   return rows;
 }
 
-void PrepareRecordsReport(Report& report, const Dataset& records, bool onlyN,
-                          const std::function<bool(const QString&, QString&)>& variables) {
+void BindRecordsReport(Report& report, const Dataset& records,
+                       const std::function<bool(const QString&, QString&)>& variables) {
   const std::shared_ptr<TableReportDataset> rows = RecordsReportRows(records);
   bool marked = false;
   for (int r = 0; r < rows->rowCount() && !marked; ++r) marked = !rows->value(r, QStringLiteral("przekroczenie")).isEmpty();
-  report.load(onlyN ? kRecordsTemplateN : kRecordsTemplateFull);
   report.addDataset(QStringLiteral("frxDBDataset1"), rows);
   report.setVariableCallback([variables, marked](const QString& name, QString& value) {
     if (name == QLatin1String("s_uwaga")) {
@@ -438,6 +437,12 @@ void PrepareRecordsReport(Report& report, const Dataset& records, bool onlyN,
     }
     return variables && variables(name, value);
   });
+}
+
+void PrepareRecordsReport(Report& report, const Dataset& records, bool onlyN,
+                          const std::function<bool(const QString&, QString&)>& variables) {
+  report.load(onlyN ? kRecordsTemplateN : kRecordsTemplateFull);
+  BindRecordsReport(report, records, variables);
   report.prepare();
 }
 

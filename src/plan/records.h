@@ -164,9 +164,11 @@ PlanCheck CheckPlotAgainstPlan(const QString& rolnik, const QString& rok, const 
 // The printout's rows: the record list as it stands, with the column "przekroczenie" holding
 // "!" where the record's field is over its plan.
 std::shared_ptr<TableReportDataset> RecordsReportRows(const Dataset& records);
-// Loads the printout ("Filtr N": N only), binds the rows and the variables (`variables`
-// answers s_rok, s_rolnik, s_wersja; "s_uwaga" is the over-plan footnote when a row is
-// marked) and prepares the pages.
+// Binds the printout's rows to "frxDBDataset1" and its variables: `variables` answers s_rok,
+// s_rolnik, s_wersja; "s_uwaga" is the over-plan footnote when a row is marked.
+void BindRecordsReport(Report& report, const Dataset& records,
+                       const std::function<bool(const QString&, QString&)>& variables);
+// Loads the printout ("Filtr N": N only), binds it and prepares the pages.
 void PrepareRecordsReport(Report& report, const Dataset& records, bool onlyN,
                           const std::function<bool(const QString&, QString&)>& variables);
 

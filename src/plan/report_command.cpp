@@ -10,6 +10,7 @@
 
 #include "livestock/herd.h"
 #include "plan/plan_reports.h"
+#include "plan/records.h"
 #include "reports/report.h"
 #include "store/command_line.h"
 #include "store/database.h"
@@ -69,6 +70,22 @@ void FillLivestock(ReportJob& job) {
   }));
 }
 
+// The fertiliser register as its screen prints it for the year: "Filtr N" (rows with an N
+// dose, 0 included) or "Kpl." (every row).
+std::function<void(ReportJob&)> RecordsPrintout(bool onlyN) {
+  return [onlyN](ReportJob& job) {
+    Dataset& records = job.dataset();
+    RecordFilter filter;
+    filter.rok = job.rok;
+    filter.rolnik = job.rolnik;
+    filter.onlyN = onlyN;
+    OpenRecordList(records, filter);
+    BindRecordsReport(job.report, records, StateVariables(job.state));
+    if (records.isEmpty())
+      job.warnings << QStringLiteral("gospodarstwo %1 nie ma zabiegów w ewidencji w roku %2.").arg(Quoted(job.rolnik), job.rok);
+  };
+}
+
 }  // namespace
 
 const QList<ReportKind>& ReportKinds() {
@@ -79,7 +96,8 @@ const QList<ReportKind>& ReportKinds() {
       {QStringLiteral("plan"), PlanReportTemplate(PlanReportKind::Plan), FillPlan},
       {QStringLiteral("balance"), PlanReportTemplate(PlanReportKind::Balance), FieldListPrintout()},
       {QStringLiteral("livestock"), QStringLiteral("Produkcja_nawozow_naturalnych.fr3"), FillLivestock},
-      // The records printouts ("records", "records-full") join here.
+      {QStringLiteral("records"), kRecordsTemplateN, RecordsPrintout(true)},
+      {QStringLiteral("records-full"), kRecordsTemplateFull, RecordsPrintout(false)},
   };
   return kinds;
 }

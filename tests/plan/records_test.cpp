@@ -12,6 +12,7 @@
 #include "livestock/herd.h"
 #include "plan/records.h"
 #include "plan/records_command.h"
+#include "plan/report_command.h"
 #include "reports/report.h"
 #include "store/checked_number.h"
 #include "store/command_line.h"
@@ -367,6 +368,24 @@ TEST_F(Records, BothPrintoutsCarryTheRegisterAndMarkAFieldOverItsPlan) {
     EXPECT_TRUE(text.contains(QRegularExpression("127,5\\s+!\\s"))) << text.toStdString();
     EXPECT_EQ(text.contains("dz-3"), !onlyN) << text.toStdString();
     EXPECT_EQ(text.contains("60"), !onlyN) << "P2O5 only in the full register";
+  }
+}
+
+TEST_F(Records, ReportKindsPrintTheNListWithZeroDosesAndTheFullList) {
+  AddRecord({{"nr_dzialki", "dz-zero"}, {"dawka_nawozu_ha", 0}});
+  AddRecord({{"nr_dzialki", "dz-empty"}});
+  QTemporaryDir dir;
+  for (const char* kind : {"records", "records-full"}) {
+    const QString pdf = dir.filePath(QString::fromLatin1(kind) + ".pdf");
+    testing::internal::CaptureStdout();
+    const int status = RunReportCommand({kind, "--db", db.path(), "--farm", "Kowalski", "--year", "2025", "--pdf", pdf});
+    Out().flush();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(status, kExitOk) << kind;
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains("dz-zero")) << kind;
+    EXPECT_EQ(text.contains("dz-empty"), QString::fromLatin1(kind) == "records-full") << kind;
+    EXPECT_TRUE(text.contains("Gospodarstwo: Kowalski")) << kind;
   }
 }
 
