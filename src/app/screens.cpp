@@ -4,6 +4,8 @@
 #include "exchange/exchange_screen.h"
 #include "calculators/lime_cost_screen.h"
 #include "calculators/lime_screen.h"
+#include "calculators/micro_screen.h"
+#include "calculators/selection_screen.h"
 #include "farm/farm_screen.h"
 #include "farm/field_data_screen.h"
 #include "help/contact_screen.h"
@@ -33,6 +35,8 @@ void RegisterScreens(AppContext& ctx) {
   ctx.registerScreen<KnowledgeScreen>();
   ctx.registerScreen<ExchangeScreen>();
   ctx.registerScreen<HortiScreen>();
+  ctx.registerScreen<MicroScreen>();
+  ctx.registerScreen<SelectionScreen>();
 }
 
 }  // namespace ravelta

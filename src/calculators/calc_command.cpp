@@ -2,6 +2,8 @@
 
 #include "calculators/lime_command.h"
 #include "calculators/horti_command.h"
+#include "calculators/micro_command.h"
+#include "calculators/selection_command.h"
 #include "store/command_line.h"
 
 namespace ravelta {
@@ -12,6 +14,8 @@ const QList<CalcKind>& CalcKinds() {
       {QStringLiteral("lime"), kLimeCalcUsage.mid(5), RunLimeCalc},
       {QStringLiteral("lime-cost"), kLimeCostCalcUsage.mid(5), RunLimeCostCalc},
       {QStringLiteral("horti"), kHortiCalcUsage.mid(5), RunHortiCalc},
+      {QStringLiteral("micro"), kCalcMicroUsage, RunCalcMicro},
+      {QStringLiteral("selection"), kCalcSelectionUsage, RunCalcSelection},
   };
   return kinds;
 }

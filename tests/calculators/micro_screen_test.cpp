@@ -1,0 +1,150 @@
+#include "calculators/micro_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include "common/screen_test.h"
+#include "reports/report.h"
+#include "store/database.h"
+
+using namespace ravelta;
+using namespace ravelta::test;
+
+namespace {
+
+const QString kPh = QStringLiteral("Odczyn gleby (pH KCl)");
+const QString kP = QStringLiteral("Zawartość P - Mehlich 3");
+const QString kCorg = QStringLiteral("Zawartość Corg.");
+
+class MicroScreenTest : public ScreenTest {
+ protected:
+  MicroScreenTest() {
+    ctx.state.s_rolnik = QStringLiteral("Kowalski");
+    screen.show();
+  }
+  QLineEdit* entry(const QString& name) const { return Entry(&screen, name); }
+  void chooseMethod(const QString& method) {
+    QTest::mouseClick(screen.methodButton(method), Qt::LeftButton);
+  }
+  // Wheat, Mehlich 3, B 0,05 and Fe 120 at pH 6,0 and P 120: both needed.
+  void enterWheat() {
+    Choose(screen.cropList(), QStringLiteral("Pszenica"));
+    Type(entry(QStringLiteral("B")), QStringLiteral("0,05"));
+    Type(entry(QStringLiteral("Fe")), QStringLiteral("120"));
+    Type(entry(QStringLiteral("Nr pola")), QStringLiteral("7"));
+    chooseMethod(kMehlich3);
+    Type(entry(kPh), QStringLiteral("6,0"));
+    Type(entry(kP), QStringLiteral("120"));
+  }
+  QStringList column(int c) const {
+    QStringList texts;
+    for (int r = 0; r < screen.grid()->model()->rowCount(); ++r)
+      texts << screen.grid()->model()->index(r, c).data().toString();
+    return texts;
+  }
+
+  MicroScreen screen{ctx};
+};
+
+QString PdfText(const QString& pdf) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  if (!p.waitForFinished(30000) || p.exitCode() != 0) return QStringLiteral("pdftotext failed");
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+}  // namespace
+
+TEST_F(MicroScreenTest, TheMethodEnablesTheFeaturesTheElementsNeed) {
+  enterWheat();
+  EXPECT_TRUE(entry(kPh)->isEnabled());  // B under Mehlich 3
+  EXPECT_TRUE(entry(kP)->isEnabled());   // Fe under Mehlich 3 for wheat
+  EXPECT_FALSE(entry(kCorg)->isEnabled());
+  EXPECT_FALSE(screen.categoryList()->isEnabled());
+  chooseMethod(kHcl1M);  // B by category, Fe by Corg
+  EXPECT_TRUE(screen.categoryList()->isEnabled());
+  EXPECT_TRUE(entry(kCorg)->isEnabled());
+  EXPECT_FALSE(entry(kPh)->isEnabled());
+  EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(MicroScreenTest, ObliczListsTheDecisionsAndXClearsEverything) {
+  enterWheat();
+  Click(&screen, QStringLiteral("Oblicz"));
+  EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(column(1), QStringList({"B", "", "Fe"}));
+  EXPECT_EQ(column(2), QStringList({kPotrzebne, "", kPotrzebne}));
+  EXPECT_EQ(column(0), QStringList({"Pszenica", "", ""}));
+  EXPECT_TRUE(column(3)[1].startsWith(QStringLiteral("lub ")));
+  EXPECT_EQ(entry(QStringLiteral("Data"))->text(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+
+  // Fe needs P: the rows before it stay.
+  entry(kP)->selectAll();
+  QTest::keyClick(entry(kP), Qt::Key_Delete);
+  Click(&screen, QStringLiteral("Oblicz"));
+  EXPECT_EQ(dialogs.messages, QStringList{kWrongParametersMessage});
+  EXPECT_EQ(column(1), QStringList({"B", ""}));
+
+  screen.molybdenumCheck()->setChecked(true);
+  Click(&screen, QStringLiteral("Wyczyść"));
+  EXPECT_EQ(RowCount(QStringLiteral("vesk_naw_mikro_zalec2")), 0);
+  EXPECT_EQ(screen.grid()->model()->rowCount(), 0);
+  EXPECT_EQ(screen.cropList()->currentIndex(), -1);
+  EXPECT_FALSE(screen.methodButton(kMehlich3)->isChecked());
+  EXPECT_FALSE(screen.molybdenumCheck()->isChecked());
+  for (const char* name : {"B", "Fe", "Nr pola", "Data", "Odczyn gleby (pH KCl)"})
+    EXPECT_EQ(entry(QString::fromUtf8(name))->text(), QString()) << name;
+  EXPECT_FALSE(entry(kP)->isEnabled());
+
+  dialogs.messages.clear();
+  Click(&screen, QStringLiteral("Oblicz"));
+  Choose(screen.cropList(), QStringLiteral("Owies"));
+  Click(&screen, QStringLiteral("Oblicz"));
+  EXPECT_EQ(dialogs.messages, QStringList({kNoCropMessage, kNoMethodMessage}));
+}
+
+TEST_F(MicroScreenTest, ThePrintoutShowsTheSoilAndOneLinePerRow) {
+  const QByteArray savedTemplates = qgetenv("RAVELTA_TEMPLATES");
+  qputenv("RAVELTA_TEMPLATES", RAVELTA_SOURCE_DIR "/src/reports/templates");
+  enterWheat();
+  screen.show();
+  // The preview is modal: close it as soon as it shows.
+  QTimer::singleShot(0, [] {
+    if (QWidget* w = QApplication::activeModalWidget()) w->close();
+  });
+  Click(&screen, QStringLiteral("Wydruk"));
+  qputenv("RAVELTA_TEMPLATES", savedTemplates);
+  Report& report = screen.report();
+  EXPECT_TRUE(report.problems().isEmpty()) << report.problems().join(QLatin1Char('\n')).toStdString();
+  ASSERT_EQ(report.pageCount(), 1);
+
+  const QString pdf = db.dir() + QStringLiteral("/mikro.pdf");
+  ASSERT_TRUE(report.exportPdf(pdf));
+  const QStringList lines = PdfText(pdf).split(QLatin1Char('\n'));
+  const auto line = [&](const QString& start) {
+    for (const QString& l : lines)
+      if (l.simplified().startsWith(start)) return l.simplified();
+    return QStringLiteral("<brak wiersza ") + start + QLatin1Char('>');
+  };
+  EXPECT_EQ(line(QStringLiteral("NAWOŻENIE")), QStringLiteral("NAWOŻENIE MIKROELEMENTAMI"));
+  EXPECT_EQ(line(QStringLiteral("Rok:")), QStringLiteral("Rok: 2025"));
+  EXPECT_EQ(line(QStringLiteral("Gospodarstwo:")), QStringLiteral("Gospodarstwo: Kowalski"));
+  EXPECT_EQ(line(QStringLiteral("Nr pola")), QStringLiteral("Nr pola 7 Zawartość P - Mehlich 3 120 mg kg-1"));
+  EXPECT_TRUE(line(QStringLiteral("Nr działki")).endsWith(QStringLiteral("Odczyn gleby (pH KCl) 6,0")));
+  EXPECT_TRUE(line(QStringLiteral("Gatunek rośliny Mikroelement")).endsWith(QStringLiteral("Zalecenia")));
+  EXPECT_TRUE(line(QStringLiteral("Pszenica B potrzebne")).contains(QStringLiteral("doglebowo")));
+  EXPECT_TRUE(line(QStringLiteral("Pszenica Fe potrzebne")).contains(QStringLiteral("dolistnie")));
+  EXPECT_EQ(line(QStringLiteral("Pszenica lub dolistnie")), QStringLiteral("Pszenica lub dolistnie"));
+  EXPECT_TRUE(line(QStringLiteral("Nawóz borowy")).startsWith(QStringLiteral("Nawóz borowy 50–100 g B/ha")));
+  EXPECT_TRUE(line(QStringLiteral("Strona:")).startsWith(QStringLiteral("Strona: 1 / 1")));
+}
