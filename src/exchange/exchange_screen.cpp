@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "livestock/livestock_screen.h"
+#include "plan/records_screen.h"
 #include "store/dataset_model.h"
 #include "ui/app_context.h"
 #include "ui/bindings.h"
@@ -321,6 +322,9 @@ void ExchangeScreen::exportLivestock() {
   exportList(livestock ? &livestock->list() : nullptr, -1, ExportKind::Zwierzeta, QStringLiteral("zwierzeta.csv"));
 }
 
-void ExchangeScreen::exportRecords() { exportList(nullptr, -1, ExportKind::Ewidencja, QStringLiteral("ewidencja.csv")); }
+void ExchangeScreen::exportRecords() {
+  auto* records = ctx_.existingScreen<RecordsScreen>();
+  exportList(records ? &records->records() : nullptr, -1, ExportKind::Ewidencja, QStringLiteral("ewidencja.csv"));
+}
 
 }  // namespace ravelta
