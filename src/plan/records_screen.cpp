@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "farm/farms.h"
 #include "reports/report.h"
@@ -43,6 +44,18 @@ void SetRed(QLineEdit* e, bool red) {
   QPalette p = e->palette();
   p.setColor(QPalette::Text, red ? kRed : e->style()->standardPalette().color(QPalette::Text));
   e->setPalette(p);
+}
+
+// The grid's widths, widened where the header or a date would be cut off at this font.
+void FitHeaders(QTableView* grid, const DatasetModel* model) {
+  const QFontMetrics fm(grid->font());
+  const int date = fm.horizontalAdvance(QStringLiteral("0000-00-00")) + 12;
+  for (int c = 0; c < model->gridColumns().size(); ++c) {
+    const GridColumn& col = model->gridColumns()[c];
+    int width = std::max(col.width, fm.horizontalAdvance(col.header) + 16);
+    if (col.column.startsWith(QLatin1String("data"))) width = std::max(width, date);
+    grid->setColumnWidth(c, width);
+  }
 }
 
 QString Number(const std::optional<double>& v) { return v ? RealToText(*v) : QString(); }
@@ -110,6 +123,7 @@ void RecordsScreen::buildUi() {
                              {QStringLiteral("rolnik"), QStringLiteral("Rolnik"), 100}},
                             this);
   BindGrid(grid_, model_);
+  FitHeaders(grid_, model_);
   grid_->setMinimumWidth(560);
   auto* jumps = new QVBoxLayout;
   auto* firstB = ScreenButton(QStringLiteral("↑"), QStringLiteral("Pierwszy zabieg"));
@@ -137,7 +151,7 @@ void RecordsScreen::buildUi() {
 
 QWidget* RecordsScreen::buildFilters() {
   auto* box = new QGroupBox(QStringLiteral("Lista zabiegów"));
-  auto* row = new QHBoxLayout(box);
+  auto* row = new QVBoxLayout(box);
   auto* pole = ScreenButton(QStringLiteral("Pole"), QStringLiteral("Pole"), QStringLiteral("Zabiegi pola wybranego zabiegu"));
   fieldFilter_ = new QLineEdit;
   fieldFilter_->setAccessibleName(QStringLiteral("Filtr pola"));
@@ -168,25 +182,30 @@ QWidget* RecordsScreen::buildFilters() {
   group->addButton(onlyN_);
   group->addButton(full_);
 
-  row->addWidget(pole);
-  row->addWidget(fieldFilter_);
-  row->addWidget(clearField);
-  row->addSpacing(8);
-  row->addWidget(new QLabel(QStringLiteral("Sort.")));
-  row->addWidget(sort_);
-  row->addWidget(new QLabel(QStringLiteral("Rok:")));
-  row->addWidget(year_);
-  row->addWidget(history);
-  row->addSpacing(8);
-  row->addWidget(new QLabel(QStringLiteral("Gatunek rośliny:")));
-  row->addWidget(cropFilter_);
-  row->addWidget(clearCrop);
-  row->addWidget(clearBoth);
-  row->addSpacing(8);
-  row->addWidget(allFarms_);
-  row->addWidget(onlyN_);
-  row->addWidget(full_);
-  row->addStretch();
+  auto* first = new QHBoxLayout;
+  first->addWidget(pole);
+  first->addWidget(fieldFilter_);
+  first->addWidget(clearField);
+  first->addSpacing(8);
+  first->addWidget(new QLabel(QStringLiteral("Sort.")));
+  first->addWidget(sort_);
+  first->addSpacing(8);
+  first->addWidget(new QLabel(QStringLiteral("Rok:")));
+  first->addWidget(year_);
+  first->addWidget(history);
+  first->addStretch();
+  auto* second = new QHBoxLayout;
+  second->addWidget(new QLabel(QStringLiteral("Gatunek rośliny:")));
+  second->addWidget(cropFilter_);
+  second->addWidget(clearCrop);
+  second->addWidget(clearBoth);
+  second->addSpacing(8);
+  second->addWidget(allFarms_);
+  second->addWidget(onlyN_);
+  second->addWidget(full_);
+  second->addStretch();
+  row->addLayout(first);
+  row->addLayout(second);
 
   auto relist = [this] { listRecords(); };
   connect(sort_, &QComboBox::currentTextChanged, this, relist);
@@ -227,6 +246,7 @@ QWidget* RecordsScreen::buildFilters() {
 
 QWidget* RecordsScreen::buildDetail() {
   auto* box = new QGroupBox(QStringLiteral("Zabieg"));
+  box->setMaximumWidth(420);
   auto* g = new QGridLayout(box);
   int row = 0;
   auto* parcel = new QLineEdit;
@@ -287,13 +307,13 @@ QWidget* RecordsScreen::buildDetail() {
 
   auto* date = new QLineEdit;
   date->setAccessibleName(QStringLiteral("Data aplikacji"));
-  date->setMaximumWidth(90);
+  date->setFixedWidth(date->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 16);
   BindEdit(date, &records_, QStringLiteral("data"), ctx_.dialogs);
   g->addWidget(new QLabel(QStringLiteral("Data aplikacji")), row, 0);
   g->addWidget(date, row++, 1);
   ploughDate_ = new QLineEdit;
   ploughDate_->setAccessibleName(QStringLiteral("Data przyorania"));
-  ploughDate_->setMaximumWidth(90);
+  ploughDate_->setFixedWidth(date->width());
   ploughDate_->installEventFilter(this);
   BindEdit(ploughDate_, &records_, QStringLiteral("data_przor"), ctx_.dialogs);
   g->addWidget(new QLabel(QStringLiteral("Data przyorania\n/wymieszania")), row, 0);
@@ -315,6 +335,8 @@ QWidget* RecordsScreen::buildDetail() {
   auto* zabieg = ScreenButton(QStringLiteral("Dodaj zabieg"), QStringLiteral("Dodaj zabieg"),
                               QStringLiteral("Dodanie nawozu do wybranej działki"));
   auto* usun = ScreenButton(QStringLiteral("X"), QStringLiteral("Kasowanie pozycji"));
+  // It deletes without asking: focus passed on by a disabled "Zapisz" must not land on it.
+  usun->setFocusPolicy(Qt::ClickFocus);
   auto* indicator = new EditIndicator;
   indicator->setObjectName(QStringLiteral("indicator"));
   edits->addWidget(dodaj, 0, 0);
@@ -376,6 +398,7 @@ QWidget* RecordsScreen::buildPicker() {
                                    {QStringLiteral("powierz_uprawy"), QStringLiteral("Powierz. uprawy"), 80}},
                                   this);
   BindGrid(pickerGrid_, pickerModel_);
+  FitHeaders(pickerGrid_, pickerModel_);
   pickerGrid_->setMaximumHeight(150);
   h->addWidget(pickerGrid_, 1);
   auto* buttons = new QVBoxLayout;
@@ -415,18 +438,19 @@ QWidget* RecordsScreen::buildSums() {
   planned_ = ResultField(QStringLiteral("Dawka N planowana"));
   maximum_ = ResultField(QStringLiteral("Dawka N maksymalna"));
   applied_->setToolTip(QStringLiteral("Azot zastosowany na polu w roku (nawozy mineralne i naturalne), kg N/ha"));
-  const std::pair<const char*, QLineEdit*> plan[] = {{"N w roku", applied_},
+  const std::pair<const char*, QLineEdit*> plan[] = {{"Azot w roku", applied_},
                                                      {"w tym mineralny", appliedMineral_},
-                                                     {"plan N min.", planned_},
-                                                     {"maks. N min.", maximum_}};
-  int col = 1;
+                                                     {"dawka planowana", planned_},
+                                                     {"dawka maks.", maximum_}};
+  auto* check = new QHBoxLayout;
   for (const auto& [caption, e] : plan) {
-    g->addWidget(new QLabel(QString::fromUtf8(caption)), 2, col, 1, 1, Qt::AlignRight);
-    g->addWidget(e, 2, col + 1);
-    col += 2;
+    check->addWidget(new QLabel(QString::fromUtf8(caption)));
+    check->addWidget(e);
   }
-  g->addWidget(new QLabel(QStringLiteral("kg/ha")), 2, col);
-  g->setColumnStretch(10, 1);
+  check->addWidget(new QLabel(QStringLiteral("kg/ha")));
+  check->addStretch();
+  g->addLayout(check, 2, 0, 1, 9);
+  g->setColumnStretch(8, 1);
   connect(suma, &QPushButton::clicked, this, &RecordsScreen::sum);
   return box;
 }
