@@ -3,19 +3,19 @@
 // two printouts and "ravelta calc lime" / "lime-cost".
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "calculators/calc_command.h"
 #include "calculators/lime.h"
 #include "calculators/lime_cost.h"
+#include "common/command_output.h"
 #include "common/test_db.h"
 #include "reports/report.h"
-#include "store/command_line.h"
 #include "store/database.h"
 #include "ui/app_state.h"
 
 using namespace ravelta;
+using ravelta::test::PdfText;
 using ravelta::test::RowCount;
 using ravelta::test::TempDatabase;
 
@@ -210,13 +210,6 @@ TEST(LimeCost, OneParameterSetWhoeverReadsOrSavesIt) {
 
 namespace {
 
-QString PdfText(const QString& pdf) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-  if (!p.waitForFinished(30000) || p.exitCode() != 0) return QStringLiteral("pdftotext failed");
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 // Every line of the text with its runs of blanks made one.
 QStringList Lines(const QString& text) {
   QStringList lines;
@@ -281,22 +274,8 @@ TEST(LimePrintout, BothTemplatesPrintTheirValues) {
 
 namespace {
 
-struct Outcome {
-  int status;
-  QString out, err;
-};
-
-Outcome Calc(const QStringList& args) {
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  const int status = RunCalcCommand(args);
-  Out().flush();
-  Err().flush();
-  Outcome r{status, QString(), QString()};
-  r.out = QString::fromStdString(testing::internal::GetCapturedStdout());
-  r.err = QString::fromStdString(testing::internal::GetCapturedStderr());
-  return r;
-}
+using Outcome = ravelta::test::CommandOutcome;
+Outcome Calc(const QStringList& args) { return ravelta::test::RunCaptured(RunCalcCommand, args); }
 
 }  // namespace
 
