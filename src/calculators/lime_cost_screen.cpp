@@ -105,6 +105,7 @@ void LimeCostScreen::buildUi() {
   doseRow->addWidget(dawka_);
   doseRow->addWidget(new QLabel(QStringLiteral("t CaO/ha")));
   doseRow->addWidget(pobierz);
+  doseRow->addStretch();
   one->addWidget(new QLabel(QStringLiteral("Zalecana przez Ravelta dawka tlenku wapnia (CaO)")), 0, 0);
   one->addLayout(doseRow, 0, 1, 1, 2);
   forma_ = new QComboBox;
