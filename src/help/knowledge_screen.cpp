@@ -51,7 +51,7 @@ const char kObligations[] =
     "\n"
     "7. Nawożenie mikroelementami TUZ (trwałych użytków zielonych)\n"
     "\n"
-    "https://dpr.iung.pl/nawozenie-mikroelementami/";
+    "https://dpr.iung.pl/";
 
 }  // namespace
 
