@@ -44,8 +44,8 @@ elif [ "$mode" = package ]; then
   [ "$(dpkg-deb -f "$deb" Package)" = ravelta ] || fail "nazwa pakietu"
   [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "wersja pakietu"
   depends="$(dpkg-deb -f "$deb" Depends)"
-  for d in libqt6widgets6 libqt6sql6 libsodium libc6 libqt6sql6-sqlite qt6-qpa-plugins fonts-crosextra-carlito \
-           qt6-translations-l10n; do
+  for d in libqt6widgets6 libqt6sql6 libsodium libcurl libc6 libqt6sql6-sqlite qt6-qpa-plugins fonts-crosextra-carlito \
+           qt6-translations-l10n ca-certificates; do
     grep -q "$d" <<<"$depends" || fail "Depends bez $d: $depends"
   done
   contents="$(dpkg-deb -c "$deb")"
