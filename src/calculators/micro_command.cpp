@@ -6,14 +6,16 @@
 #include "calculators/micro.h"
 #include "store/command_line.h"
 #include "store/database.h"
+#include "ui/pick_lists.h"
 
 namespace ravelta {
 namespace {
 
-// An input whose value is not one of its list's entries: exit 1, naming the entries.
+// An input whose value is not one of its list's entries: exit 1, naming the entries, worded as
+// every calc kind words it.
 int OffTheList(const QString& name, const QString& value, const QStringList& entries) {
-  Err() << QStringLiteral("ravelta calc micro: „%1” nie jest wartością %2").arg(value, name) << Qt::endl
-        << QStringLiteral("Wartości: ") << entries.join(QStringLiteral(", ")) << Qt::endl;
+  Err() << QStringLiteral("ravelta calc: wartość „%1” spoza listy „%2”").arg(value, name) << Qt::endl
+        << QStringLiteral("Możliwe: „%1”").arg(entries.join(QStringLiteral("”, „"))) << Qt::endl;
   return kExitFailure;
 }
 
@@ -54,13 +56,8 @@ int RunCalcMicro(const QStringList& args) {
 
   return ReportingFailures([&] {
     OpenExistingDatabase();
-    if (!in.crop.isEmpty() &&
-        Scalar(QStringLiteral("SELECT count(*) FROM vesk_naw_mikro_liczby WHERE gatunek_rosliny=?"), {in.crop}).toInt() == 0) {
-      QStringList crops;
-      QSqlQuery q = Exec(QStringLiteral("SELECT DISTINCT gatunek_rosliny FROM vesk_naw_mikro_liczby ORDER BY gatunek_rosliny"));
-      while (q.next()) crops << q.value(0).toString();
-      return OffTheList(QStringLiteral("x_gatunek_rosliny"), in.crop, crops);
-    }
+    const QStringList crops = RefreshPickLists().micronutrientCrops;
+    if (!in.crop.isEmpty() && !crops.contains(in.crop)) return OffTheList(QStringLiteral("x_gatunek_rosliny"), in.crop, crops);
     const MicroResult result = CalculateMicronutrients(in);
     for (const MicroRow& r : result.rows)
       Out() << QStringList{r.crop, r.element, r.decision, r.way, r.recommendation}.join(QLatin1Char(';'))

@@ -160,7 +160,8 @@ void MicroScreen::buildUi() {
   // Recommendations are long: they wrap and each row takes the height it needs.
   grid_->setWordWrap(true);
   connect(model_, &QAbstractItemModel::modelReset, grid_, [this] { grid_->resizeRowsToContents(); });
-  grid_->setMinimumHeight(260);
+  // Wide enough for a recommendation to take a few lines, not a column of words.
+  grid_->setMinimumSize(860, 260);
   rv->addWidget(grid_);
   root->addWidget(resultBox, 1);
 

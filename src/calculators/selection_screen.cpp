@@ -29,6 +29,14 @@ const std::array<QString, kSelNutrientCount> kNutrientCaptions{QStringLiteral("N
                                                                QStringLiteral("K2O"), QStringLiteral("MgO"),
                                                                QStringLiteral("S"),   QStringLiteral("CaO")};
 
+// The six content columns of both grids, in % of the mass.
+QVector<GridColumn> ContentGridColumns() {
+  QVector<GridColumn> columns;
+  for (int n = 0; n < kSelNutrientCount; ++n)
+    columns << GridColumn{FertiliserContentColumns()[n], kNutrientCaptions[n] + QStringLiteral(" [%]"), n == 1 || n == 2 ? 70 : 60};
+  return columns;
+}
+
 const QString kNoFarmMessage = QStringLiteral("Wybierz gospodarstwo w Danych wejściowych.");
 
 // The purchase grid: an own fertiliser's name, mass and contents are typed into it. A cell is
@@ -153,15 +161,9 @@ void SelectionScreen::buildUi() {
   auto* fv = new QVBoxLayout(fertiliserBox);
   fertiliserGrid_ = new QTableView;
   fertiliserGrid_->setAccessibleName(QStringLiteral("Nawozy"));
-  fertiliserModel_ = new DatasetModel(&fertilisers_,
-                                      {{QStringLiteral("nawoz_nazwa"), QStringLiteral("Nazwa nawozu"), 300},
-                                       {QStringLiteral("azot"), QStringLiteral("N [%]"), 60},
-                                       {QStringLiteral("fosfor"), QStringLiteral("P2O5  [%]"), 70},
-                                       {QStringLiteral("potas"), QStringLiteral("K2O  [%]"), 70},
-                                       {QStringLiteral("magnez"), QStringLiteral("MgO [%]"), 60},
-                                       {QStringLiteral("siarka"), QStringLiteral("S [%]"), 60},
-                                       {QStringLiteral("wapn"), QStringLiteral("CaO [%]"), 60}},
-                                      this);
+  fertiliserModel_ = new DatasetModel(
+      &fertilisers_, QVector<GridColumn>{{QStringLiteral("nawoz_nazwa"), QStringLiteral("Nazwa nawozu"), 300}} + ContentGridColumns(),
+      this);
   BindGrid(fertiliserGrid_, fertiliserModel_);
   fv->addWidget(fertiliserGrid_);
   auto* fertiliserTools = new QHBoxLayout;
@@ -201,15 +203,10 @@ void SelectionScreen::buildUi() {
   pickGrid_ = new QTableView;
   pickGrid_->setAccessibleName(QStringLiteral("Zakupy"));
   pickModel_ = new PickModel(&picks_,
-                             {{QStringLiteral("lp"), QStringLiteral("Lp."), 40},
-                              {QStringLiteral("nawoz_nazwa"), QStringLiteral("Nazwa nawozu"), 260},
-                              {QStringLiteral("Ilosc"), QStringLiteral("Masa [kg]"), 75},
-                              {QStringLiteral("azot"), QStringLiteral("N  [%]"), 60},
-                              {QStringLiteral("fosfor"), QStringLiteral("P2O5 [%]"), 70},
-                              {QStringLiteral("potas"), QStringLiteral("K2O  [%]"), 70},
-                              {QStringLiteral("magnez"), QStringLiteral("MgO [%]"), 60},
-                              {QStringLiteral("siarka"), QStringLiteral("S [%]"), 60},
-                              {QStringLiteral("wapn"), QStringLiteral("CaO [%]"), 60}},
+                             QVector<GridColumn>{{QStringLiteral("lp"), QStringLiteral("Lp."), 40},
+                                                 {QStringLiteral("nawoz_nazwa"), QStringLiteral("Nazwa nawozu"), 260},
+                                                 {QStringLiteral("Ilosc"), QStringLiteral("Masa [kg]"), 75}} +
+                                 ContentGridColumns(),
                              ctx_, this);
   BindGrid(pickGrid_, pickModel_);
   pickGrid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |

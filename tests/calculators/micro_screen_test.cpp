@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "calculators/micro_printout.h"
 #include "common/screen_test.h"
 #include "reports/report.h"
 #include "store/database.h"
@@ -56,12 +57,6 @@ class MicroScreenTest : public ScreenTest {
   MicroScreen screen{ctx};
 };
 
-QString PdfText(const QString& pdf) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-  if (!p.waitForFinished(30000) || p.exitCode() != 0) return QStringLiteral("pdftotext failed");
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 }  // namespace
 
@@ -114,28 +109,15 @@ TEST_F(MicroScreenTest, ObliczListsTheDecisionsAndXClearsEverything) {
 }
 
 TEST_F(MicroScreenTest, ThePrintoutShowsTheSoilAndOneLinePerRow) {
-  const QByteArray savedTemplates = qgetenv("RAVELTA_TEMPLATES");
-  qputenv("RAVELTA_TEMPLATES", RAVELTA_SOURCE_DIR "/src/reports/templates");
   enterWheat();
   screen.show();
-  // The preview is modal: close it as soon as it shows.
-  QTimer::singleShot(0, [] {
-    if (QWidget* w = QApplication::activeModalWidget()) w->close();
-  });
-  Click(&screen, QStringLiteral("Wydruk"));
-  qputenv("RAVELTA_TEMPLATES", savedTemplates);
+  PrintFromSourceTemplates(&screen);
   Report& report = screen.report();
   EXPECT_TRUE(report.problems().isEmpty()) << report.problems().join(QLatin1Char('\n')).toStdString();
   ASSERT_EQ(report.pageCount(), 1);
 
-  const QString pdf = db.dir() + QStringLiteral("/mikro.pdf");
-  ASSERT_TRUE(report.exportPdf(pdf));
-  const QStringList lines = PdfText(pdf).split(QLatin1Char('\n'));
-  const auto line = [&](const QString& start) {
-    for (const QString& l : lines)
-      if (l.simplified().startsWith(start)) return l.simplified();
-    return QStringLiteral("<brak wiersza ") + start + QLatin1Char('>');
-  };
+  const QStringList lines = PdfLines(report, db.dir() + QStringLiteral("/mikro.pdf"));
+  const auto line = [&](const QString& start) { return LineStartingWith(lines, start); };
   EXPECT_EQ(line(QStringLiteral("NAWOŻENIE")), QStringLiteral("NAWOŻENIE MIKROELEMENTAMI"));
   EXPECT_EQ(line(QStringLiteral("Rok:")), QStringLiteral("Rok: 2025"));
   EXPECT_EQ(line(QStringLiteral("Gospodarstwo:")), QStringLiteral("Gospodarstwo: Kowalski"));

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "calculators/micro_printout.h"
 #include "common/screen_test.h"
 #include "farm/farms.h"
 #include "reports/report.h"
@@ -36,6 +37,13 @@ class SelectionScreenTest : public ScreenTest {
   }
   QString stored(const char* column, int lp) const {
     return Scalar(QStringLiteral("SELECT %1 FROM vesk_nawozy_dobor WHERE lp=?").arg(QLatin1String(column)), {lp}).toString();
+  }
+  // "Lista pól" of the farm screen for Kowalski's fields of 2025.
+  void listFields() {
+    FieldListFilter f;
+    f.rok = QStringLiteral("2025");
+    f.rolnik = QStringLiteral("Kowalski");
+    OpenFieldList(ctx.fields, f);
   }
   // Types into a cell of the purchase grid as the user does: the editor opens, the text is
   // typed and Enter stores it.
@@ -69,12 +77,6 @@ class SelectionScreenTest : public ScreenTest {
   SelectionScreen screen{ctx};
 };
 
-QString PdfText(const QString& pdf) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-  if (!p.waitForFinished(30000) || p.exitCode() != 0) return QStringLiteral("pdftotext failed");
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 }  // namespace
 
@@ -93,10 +95,7 @@ TEST_F(SelectionScreenTest, RequirementComesFromTheListedFields) {
   EXPECT_EQ(dialogs.messages, QStringList{kNoFieldListMessage});
   Exec(QStringLiteral("INSERT INTO vesk_plan_nawoz_azot (rok, rolnik, nr_pola, powierz_uprawy, nawoz_oblicz_dawka, "
                       "oblicz_dawka_cao) VALUES (2025, 'Kowalski', '1', 2, 100, 1000), (2025, 'Kowalski', '2', 3.5, 80, 0)"));
-  FieldListFilter f;
-  f.rok = QStringLiteral("2025");
-  f.rolnik = QStringLiteral("Kowalski");
-  OpenFieldList(ctx.fields, f);
+  listFields();
   Click(&screen, QStringLiteral("Pobierz dane"));
   EXPECT_EQ(screen.requirementField(kSelN)->text(), QStringLiteral("480"));
   EXPECT_EQ(screen.requirementField(kSelCaO)->text(), QStringLiteral("2000"));
@@ -149,31 +148,16 @@ TEST_F(SelectionScreenTest, PicksAreStoredNumberedAndSummed) {
 TEST_F(SelectionScreenTest, ThePrintoutListsThePicksWithTheirKilograms) {
   Exec(QStringLiteral("INSERT INTO vesk_plan_nawoz_azot (rok, rolnik, nr_pola, powierz_uprawy, nawoz_oblicz_dawka) "
                       "VALUES (2025, 'Kowalski', '1', 2, 100)"));
-  FieldListFilter f;
-  f.rok = QStringLiteral("2025");
-  f.rolnik = QStringLiteral("Kowalski");
-  OpenFieldList(ctx.fields, f);
+  listFields();
   Click(&screen, QStringLiteral("Pobierz dane"));
   pick(kSaletra, QStringLiteral("250"));
-  const QByteArray savedTemplates = qgetenv("RAVELTA_TEMPLATES");
-  qputenv("RAVELTA_TEMPLATES", RAVELTA_SOURCE_DIR "/src/reports/templates");
-  QTimer::singleShot(0, [] {
-    if (QWidget* w = QApplication::activeModalWidget()) w->close();
-  });
-  Click(&screen, QStringLiteral("Wydruk"));
-  qputenv("RAVELTA_TEMPLATES", savedTemplates);
+  PrintFromSourceTemplates(&screen);
   Report& report = screen.report();
   EXPECT_TRUE(report.problems().isEmpty()) << report.problems().join(QLatin1Char('\n')).toStdString();
   ASSERT_EQ(report.pageCount(), 1);
 
-  const QString pdf = db.dir() + QStringLiteral("/dobor.pdf");
-  ASSERT_TRUE(report.exportPdf(pdf));
-  const QStringList lines = PdfText(pdf).split(QLatin1Char('\n'));
-  const auto line = [&](const QString& start) {
-    for (const QString& l : lines)
-      if (l.simplified().startsWith(start)) return l.simplified();
-    return QStringLiteral("<brak wiersza ") + start + QLatin1Char('>');
-  };
+  const QStringList lines = PdfLines(report, db.dir() + QStringLiteral("/dobor.pdf"));
+  const auto line = [&](const QString& start) { return LineStartingWith(lines, start); };
   EXPECT_EQ(line(QStringLiteral("DOBÓR")), QStringLiteral("DOBÓR NAWOZÓW"));
   EXPECT_EQ(line(QStringLiteral("N P2O5")), QStringLiteral("N P2O5 K2O MgO S CaO"));
   EXPECT_EQ(line(QStringLiteral("Rok:")), QStringLiteral("Rok: 2025"));
