@@ -1,12 +1,15 @@
 #include "plan/plan_screen.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QGroupBox>
-#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
 
 #include "reports/report.h"
 #include "ui/app_context.h"
@@ -80,7 +83,8 @@ NaturalFertiliserGroup BuildNaturalFertiliserGroup(AppContext& ctx) {
     BindReadOnly(e, &ctx.fields, column);
     return e;
   };
-  for (const QString n : {QStringLiteral("1"), QStringLiteral("2")}) {
+  for (const char* number : {"1", "2"}) {
+    const QString n = QLatin1String(number);
     const QString prefix = QStringLiteral("nawoz_nat") + n + QLatin1Char('_');
     grid->addWidget(new QLabel(QStringLiteral("Rodzaj nawozu ") + n), row, 0);
     grid->addWidget(text(QStringLiteral("Rodzaj nawozu ") + n, prefix + QStringLiteral("system"), 200), row, 1, 1, 2);
@@ -111,7 +115,11 @@ NaturalFertiliserGroup BuildNaturalFertiliserGroup(AppContext& ctx) {
 QTableView* FieldListGrid(AppContext& ctx, QVector<GridColumn> columns, QWidget* owner) {
   auto* grid = new QTableView;
   grid->setObjectName(QStringLiteral("fieldGrid"));
-  BindGrid(grid, new FieldListModel(&ctx.fields, std::move(columns), owner));
+  BindGrid(grid, new FieldListModel(&ctx.fields, columns, owner));
+  // The given widths are the narrowest; a caption is never cut.
+  const QFontMetrics metrics(grid->horizontalHeader()->font());
+  for (int c = 0; c < columns.size(); ++c)
+    grid->setColumnWidth(c, std::max(columns[c].width, metrics.horizontalAdvance(columns[c].header) + 14));
   return grid;
 }
 
