@@ -3,29 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "calculators/calc_command.h"
+#include "common/command_output.h"
 #include "common/test_db.h"
-#include "store/command_line.h"
 
 using namespace ravelta;
 using ravelta::test::TempDatabase;
 
 namespace {
 
-struct Outcome {
-  int status;
-  QString out, err;
-};
-
-Outcome CalcHorti(const QStringList& args) {
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  const int status = RunCalcCommand(QStringList{QStringLiteral("horti")} + args);
-  Out().flush();
-  Err().flush();
-  Outcome r{status, QString(), QString()};
-  r.out = QString::fromStdString(testing::internal::GetCapturedStdout());
-  r.err = QString::fromStdString(testing::internal::GetCapturedStderr());
-  return r;
+test::CommandOutcome CalcHorti(const QStringList& args) {
+  return test::RunCaptured(RunCalcCommand, QStringList{QStringLiteral("horti")} + args);
 }
 
 }  // namespace
@@ -75,7 +62,7 @@ TEST(HortiCommand, PrintsTheDosesAndUnitsOrRefusesWithTheStatusOfItsKind) {
       {{QStringLiteral("--db")}, 2, "", "Użycie: ravelta calc horti [--db PLIK]"},
   };
   for (const Case& c : cases) {
-    const Outcome r = CalcHorti(QStringList{dbArg} + c.args);
+    const test::CommandOutcome r = CalcHorti(QStringList{dbArg} + c.args);
     const std::string what = c.args.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(r.status, c.status) << what << "\n" << r.err.toStdString();
     EXPECT_EQ(r.out, QString::fromUtf8(c.out)) << what;
@@ -86,7 +73,7 @@ TEST(HortiCommand, PrintsTheDosesAndUnitsOrRefusesWithTheStatusOfItsKind) {
   }
   // A database that is not there is not created.
   const QString missing = db.dir() + QStringLiteral("/brak.db");
-  const Outcome r = CalcHorti({QStringLiteral("--db"), missing, QStringLiteral("x_kategoria=Kwiaty"),
+  const test::CommandOutcome r = CalcHorti({QStringLiteral("--db"), missing, QStringLiteral("x_kategoria=Kwiaty"),
                                QStringLiteral("x_gatunek_rosliny=Tulipan")});
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(r.err.contains(missing)) << r.err.toStdString();

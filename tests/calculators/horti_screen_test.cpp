@@ -3,7 +3,6 @@
 // carries the four doses, and the screen opens only behind its password or from the menu.
 #include <QApplication>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -13,6 +12,7 @@
 #include "app/main_screen.h"
 #include "app/screens.h"
 #include "calculators/horti_screen.h"
+#include "common/command_output.h"
 #include "common/screen_test.h"
 #include "reports/report.h"
 #include "store/database.h"
@@ -161,11 +161,7 @@ TEST_F(HortiScreenTest, ThePrintoutCarriesTheCropTheSoilAndTheFourDoses) {
 
   const QString pdf = db.dir() + QStringLiteral("/zalecenie.pdf");
   ASSERT_TRUE(report.exportPdf(pdf));
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-  ASSERT_TRUE(p.waitForFinished(30000));
-  const QString text = QString::fromUtf8(p.readAllStandardOutput());
-  const QStringList lines = text.split(QLatin1Char('\n'));
+  const QStringList lines = PdfText(pdf).split(QLatin1Char('\n'));
   const auto line = [&](const QString& label) {
     for (const QString& l : lines)
       if (l.contains(label)) return l.simplified();
