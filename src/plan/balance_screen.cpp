@@ -45,7 +45,6 @@ BalanceScreen::BalanceScreen(AppContext& ctx, QWidget* parent) : QWidget(parent)
                                     {QStringLiteral("powierz_uprawy"), QStringLiteral("Pow."), 60},
                                     {QStringLiteral("gatunek_rosliny"), QStringLiteral("Gatunek rośliny"), 155}},
                                    this);
-  grid->setMinimumWidth(520);
 
   // One line of the balance: its caption, then N, P2O5, K2O and MgO (a column left out is "").
   auto addLine = [this](QGridLayout* g, int row, const QString& caption, const QStringList& columns) {

@@ -36,7 +36,6 @@ MaxDoseScreen::MaxDoseScreen(AppContext& ctx, QWidget* parent) : QWidget(parent)
                                     {QStringLiteral("powierz_uprawy"), QStringLiteral("Powierz. "), 60},
                                     {QStringLiteral("gatunek_rosliny"), QStringLiteral("Gatunek rosliny"), 150}},
                                    this);
-  grid->setMinimumWidth(500);
 
   auto* field = new QGroupBox(QStringLiteral("Działka"));
   auto* fg = new QGridLayout(field);

@@ -53,7 +53,6 @@ void NitrogenPlanScreen::buildUi() {
                                     {QStringLiteral("gatunek_rosliny"), QStringLiteral("Gatunek rośliny"), 150},
                                     {QStringLiteral("prog_plon"), QStringLiteral("Prog. plon"), 65}},
                                    this);
-  grid->setMinimumWidth(560);
 
   // The current field.
   auto* field = new QGroupBox(QStringLiteral("Działka"));

@@ -56,7 +56,6 @@ NutrientPlanScreen::NutrientPlanScreen(AppContext& ctx, QWidget* parent) : QWidg
                                {mark, QStringLiteral("*"), 20}},
                               this);
   resultGrid_->setObjectName(QStringLiteral("resultGrid"));
-  for (QTableView* grid : {inputGrid_, resultGrid_}) grid->setMinimumWidth(610);
 
   auto* inputBox = new QVBoxLayout;
   inputBox->addWidget(new QLabel(QStringLiteral("Dane wejściowe:")));

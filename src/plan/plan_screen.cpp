@@ -118,8 +118,14 @@ QTableView* FieldListGrid(AppContext& ctx, QVector<GridColumn> columns, QWidget*
   BindGrid(grid, new FieldListModel(&ctx.fields, columns, owner));
   // The given widths are the narrowest; a caption is never cut.
   const QFontMetrics metrics(grid->horizontalHeader()->font());
-  for (int c = 0; c < columns.size(); ++c)
-    grid->setColumnWidth(c, std::max(columns[c].width, metrics.horizontalAdvance(columns[c].header) + 14));
+  int total = 0;
+  for (int c = 0; c < columns.size(); ++c) {
+    const int width = std::max(columns[c].width, metrics.horizontalAdvance(columns[c].header) + 14);
+    grid->setColumnWidth(c, width);
+    total += width;
+  }
+  // Every column in view without scrolling sideways (row numbers, frame and scroll bar beside).
+  grid->setMinimumWidth(total + 45);
   return grid;
 }
 
