@@ -186,4 +186,27 @@ TEST_F(RecordsScreenTest, ARefusedNumberIsNamedAndNothingIsComputed) {
   EXPECT_TRUE(Scalar("SELECT dawka_nawozu_ha FROM vesk_ewidencja").isNull());
 }
 
+TEST_F(RecordsScreenTest, InEditModeEmptyFieldsFillOnAClickAndALetterChoosesTheCrop) {
+  Exec("INSERT INTO vesk_ewidencja (rok_zbioru, rolnik, data, nr_dzialki, powierz_uprawy, rodzaj_uprawy) "
+       "VALUES (2025, 'Kowalski', '2025-04-01', 'a', 3, 'Pszenica ozima')");
+  ClickEnabled("Lista pól");
+  QComboBox* crop = screen->cropList();
+  QTest::keyClick(crop, Qt::Key_R);
+  EXPECT_EQ(crop->currentText(), "Pszenica ozima") << "outside edit mode the list takes nothing";
+  QTest::mouseClick(screen->field("Powierzchnia nawożona"), Qt::LeftButton);
+  EXPECT_EQ(Shown("Powierzchnia nawożona"), "");
+
+  ClickEnabled("Popraw");
+  QTest::mouseClick(screen->field("Powierzchnia nawożona"), Qt::LeftButton);
+  QTest::mouseClick(screen->field("Data przyorania"), Qt::LeftButton);
+  EXPECT_EQ(Shown("Powierzchnia nawożona"), "3");
+  EXPECT_EQ(Shown("Data przyorania"), "2025-04-01");
+  QTest::keyClick(crop, Qt::Key_R);
+  EXPECT_TRUE(crop->currentText().startsWith("R")) << crop->currentText().toStdString();
+  crop->hidePopup();
+  ClickEnabled("Zapisz");
+  EXPECT_EQ(Scalar("SELECT rodzaj_uprawy FROM vesk_ewidencja").toString(), crop->currentText());
+  EXPECT_EQ(Scalar("SELECT powierz_zastos FROM vesk_ewidencja").toDouble(), 3);
+}
+
 }  // namespace
