@@ -27,16 +27,8 @@ const QStringList kNutrients{QStringLiteral("N"), QStringLiteral("P2O5"), QStrin
 BalanceScreen::BalanceScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
   setObjectName(QLatin1String(kForm));
 
-  auto* top = new QHBoxLayout;
-  auto* title = new QLabel(QStringLiteral("Bilans N P K Mg Psat"));
-  title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 12pt;"));
   heading_ = FieldListHeading(ctx_);
-  top->addWidget(title);
-  top->addSpacing(20);
-  top->addWidget(heading_, 1);
-  auto* back = ScreenButton(QStringLiteral("←"), QStringLiteral("Zamknij"));
-  connect(back, &QPushButton::clicked, this, &QWidget::close);
-  top->addWidget(back);
+  QHBoxLayout* top = ScreenTop(this, QStringLiteral("Bilans N P K Mg Psat"), heading_);
 
   QTableView* grid = FieldListGrid(ctx_,
                                    {{QStringLiteral("data"), QStringLiteral("Data"), 80},
@@ -138,7 +130,6 @@ BalanceScreen::BalanceScreen(AppContext& ctx, QWidget* parent) : QWidget(parent)
   for (QWidget* w : std::initializer_list<QWidget*>{change, save, restore}) correction->addWidget(w);
   correction->addStretch();
 
-  auto* buttons = new QHBoxLayout;
   auto* calc = ScreenButton(QStringLiteral("Bilans"), QStringLiteral("Bilans"));
   auto* merido = ScreenButton(QStringLiteral("Eksport MERIDO"), QStringLiteral("Eksport MERIDO"));
   auto* printB = ScreenButton(QStringLiteral("Wydruk"), QStringLiteral("Wydruk"));
@@ -146,8 +137,7 @@ BalanceScreen::BalanceScreen(AppContext& ctx, QWidget* parent) : QWidget(parent)
   // No export of its own: it computes as "Bilans" does.
   connect(merido, &QPushButton::clicked, this, &BalanceScreen::calculate);
   connect(printB, &QPushButton::clicked, this, &BalanceScreen::print);
-  for (QWidget* w : std::initializer_list<QWidget*>{calc, merido, printB}) buttons->addWidget(w);
-  buttons->addStretch();
+  QHBoxLayout* buttons = ButtonRow({calc, merido, printB});
 
   auto* right = new QVBoxLayout;
   right->addWidget(income);

@@ -19,15 +19,7 @@ namespace ravelta {
 MaxDoseScreen::MaxDoseScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
   setObjectName(QLatin1String(kForm));
 
-  auto* top = new QHBoxLayout;
-  auto* title = new QLabel(QStringLiteral("Maksymalna dawka azotu"));
-  title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 12pt;"));
-  top->addWidget(title);
-  top->addSpacing(20);
-  top->addWidget(ScreenHeading(ctx_.state), 1);
-  auto* back = ScreenButton(QStringLiteral("←"), QStringLiteral("Zamknij"));
-  connect(back, &QPushButton::clicked, this, &QWidget::close);
-  top->addWidget(back);
+  QHBoxLayout* top = ScreenTop(this, QStringLiteral("Maksymalna dawka azotu"), ScreenHeading(ctx_.state));
 
   QTableView* grid = FieldListGrid(ctx_,
                                    {{QStringLiteral("data"), QStringLiteral("Data"), 80},
@@ -39,17 +31,7 @@ MaxDoseScreen::MaxDoseScreen(AppContext& ctx, QWidget* parent) : QWidget(parent)
 
   auto* field = new QGroupBox(QStringLiteral("Działka"));
   auto* fg = new QGridLayout(field);
-  auto* parcel = ShownEntry(QStringLiteral("Nr działki"), ctx_, QStringLiteral("nr_dzialki"), 160);
-  parcel->setAlignment(Qt::AlignLeft);
-  auto* number = ShownEntry(QStringLiteral("Nr pola"), ctx_, QStringLiteral("nr_pola"), 70);
-  number->setAlignment(Qt::AlignLeft);
-  auto* numbers = new QHBoxLayout;
-  numbers->addWidget(parcel);
-  numbers->addWidget(new QLabel(QStringLiteral("/")));
-  numbers->addWidget(number);
-  numbers->addStretch();
-  fg->addWidget(new QLabel(QStringLiteral("Nr działki / nr pola")), 0, 0);
-  fg->addLayout(numbers, 0, 1, 1, 3);
+  AddFieldNumbers(fg, 0, ctx_);
   auto* crop = ShownEntry(QStringLiteral("Roślina uprawna"), ctx_, QStringLiteral("gatunek_rosliny"), 300);
   crop->setAlignment(Qt::AlignLeft);
   crop->setMinimumWidth(220);
@@ -71,15 +53,13 @@ MaxDoseScreen::MaxDoseScreen(AppContext& ctx, QWidget* parent) : QWidget(parent)
   mg->addWidget(new QLabel(QStringLiteral("kg/pow.")), 0, 3);
   mg->setColumnStretch(4, 1);
 
-  auto* buttons = new QHBoxLayout;
   auto* calc = ScreenButton(QStringLiteral("Oblicz"), QStringLiteral("Oblicz"));
   // Has no action of its own here.
   auto* merido = ScreenButton(QStringLiteral("Eksport MERIDO"), QStringLiteral("Eksport MERIDO"));
   auto* printB = ScreenButton(QStringLiteral("Wydruk"), QStringLiteral("Wydruk"));
   connect(calc, &QPushButton::clicked, this, &MaxDoseScreen::calculate);
   connect(printB, &QPushButton::clicked, this, &MaxDoseScreen::print);
-  for (QWidget* w : std::initializer_list<QWidget*>{calc, merido, printB}) buttons->addWidget(w);
-  buttons->addStretch();
+  QHBoxLayout* buttons = ButtonRow({calc, merido, printB});
 
   auto* right = new QVBoxLayout;
   right->addWidget(field);

@@ -35,15 +35,7 @@ NitrogenPlanScreen::NitrogenPlanScreen(AppContext& ctx, QWidget* parent) : QWidg
 }
 
 void NitrogenPlanScreen::buildUi() {
-  auto* top = new QHBoxLayout;
-  auto* title = new QLabel(QStringLiteral("Plan nawożenia azotem"));
-  title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 12pt;"));
-  top->addWidget(title);
-  top->addSpacing(20);
-  top->addWidget(ScreenHeading(ctx_.state), 1);
-  auto* back = ScreenButton(QStringLiteral("←"), QStringLiteral("Zamknij"));
-  connect(back, &QPushButton::clicked, this, &QWidget::close);
-  top->addWidget(back);
+  QHBoxLayout* top = ScreenTop(this, QStringLiteral("Plan nawożenia azotem"), ScreenHeading(ctx_.state));
 
   QTableView* grid = FieldListGrid(ctx_,
                                    {{QStringLiteral("data"), QStringLiteral("Data"), 80},
@@ -57,17 +49,7 @@ void NitrogenPlanScreen::buildUi() {
   // The current field.
   auto* field = new QGroupBox(QStringLiteral("Działka"));
   auto* fg = new QGridLayout(field);
-  auto* parcel = ShownEntry(QStringLiteral("Nr działki"), ctx_, QStringLiteral("nr_dzialki"), 160);
-  parcel->setAlignment(Qt::AlignLeft);
-  auto* number = ShownEntry(QStringLiteral("Nr pola"), ctx_, QStringLiteral("nr_pola"), 70);
-  number->setAlignment(Qt::AlignLeft);
-  auto* numbers = new QHBoxLayout;
-  numbers->addWidget(parcel);
-  numbers->addWidget(new QLabel(QStringLiteral("/")));
-  numbers->addWidget(number);
-  numbers->addStretch();
-  fg->addWidget(new QLabel(QStringLiteral("Nr działki / nr pola")), 0, 0);
-  fg->addLayout(numbers, 0, 1, 1, 3);
+  AddFieldNumbers(fg, 0, ctx_);
   auto* crop = ShownEntry(QStringLiteral("Gatunek rośliny"), ctx_, QStringLiteral("gatunek_rosliny"), 260);
   crop->setAlignment(Qt::AlignLeft);
   crop->setMinimumWidth(200);
@@ -150,7 +132,6 @@ void NitrogenPlanScreen::buildUi() {
   pages_->addWidget(plan);
   pages_->addWidget(trace_);
 
-  auto* buttons = new QHBoxLayout;
   auto* calc = ScreenButton(QStringLiteral("Oblicz"), QStringLiteral("Oblicz"));
   auto* merido = ScreenButton(QStringLiteral("Eksport MERIDO"), QStringLiteral("Eksport MERIDO"));
   auto* printB = ScreenButton(QStringLiteral("Wydruk"), QStringLiteral("Wydruk"));
@@ -160,8 +141,7 @@ void NitrogenPlanScreen::buildUi() {
   connect(merido, &QPushButton::clicked, this, &NitrogenPlanScreen::calculate);
   connect(printB, &QPushButton::clicked, this, &NitrogenPlanScreen::print);
   connect(traceCheck_, &QCheckBox::toggled, this, &NitrogenPlanScreen::showTrace);
-  for (QWidget* w : std::initializer_list<QWidget*>{calc, merido, printB, traceCheck_}) buttons->addWidget(w);
-  buttons->addStretch();
+  QHBoxLayout* buttons = ButtonRow({calc, merido, printB, traceCheck_});
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);

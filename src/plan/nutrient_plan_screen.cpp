@@ -20,18 +20,7 @@ namespace ravelta {
 NutrientPlanScreen::NutrientPlanScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
   setObjectName(QLatin1String(kForm));
 
-  auto* top = new QHBoxLayout;
-  auto* title = new QLabel(QStringLiteral("Plan nawożenia"));
-  title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 12pt;"));
-  auto* subtitle = new QLabel(QStringLiteral("N P K Mg CaO S"));
-  subtitle->setStyleSheet(QStringLiteral("font-weight: bold;"));
-  top->addWidget(title);
-  top->addWidget(subtitle);
-  top->addSpacing(20);
-  top->addWidget(FieldListHeading(ctx_), 1);
-  auto* back = ScreenButton(QStringLiteral("←"), QStringLiteral("Zamknij"));
-  connect(back, &QPushButton::clicked, this, &QWidget::close);
-  top->addWidget(back);
+  QHBoxLayout* top = ScreenTop(this, QStringLiteral("Plan nawożenia"), FieldListHeading(ctx_), QStringLiteral("N P K Mg CaO S"));
 
   const QString mark = QStringLiteral("dane_wprow");
   inputGrid_ = FieldListGrid(ctx_,
@@ -108,7 +97,6 @@ NutrientPlanScreen::NutrientPlanScreen(AppContext& ctx, QWidget* parent) : QWidg
   connect(&ctx_.planIndicators, &PlanIndicators::mineralWarningChanged, warning_, &QWidget::setVisible);
   FollowNaturalN(ctx_, {nitrogen_}, this);
 
-  auto* buttons = new QHBoxLayout;
   auto* calc = ScreenButton(QStringLiteral("Oblicz"), QStringLiteral("Oblicz"));
   auto* merido = ScreenButton(QStringLiteral("Eksport MERIDO"), QStringLiteral("Eksport MERIDO"));
   auto* printB = ScreenButton(QStringLiteral("Wydruk"), QStringLiteral("Wydruk"));
@@ -116,8 +104,7 @@ NutrientPlanScreen::NutrientPlanScreen(AppContext& ctx, QWidget* parent) : QWidg
   // No export of its own: it computes as "Oblicz" does.
   connect(merido, &QPushButton::clicked, this, &NutrientPlanScreen::calculate);
   connect(printB, &QPushButton::clicked, this, &NutrientPlanScreen::print);
-  for (QWidget* w : std::initializer_list<QWidget*>{calc, merido, printB}) buttons->addWidget(w);
-  buttons->addStretch();
+  QHBoxLayout* buttons = ButtonRow({calc, merido, printB});
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);

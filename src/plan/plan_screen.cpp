@@ -4,9 +4,11 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -36,6 +38,45 @@ class FieldListModel : public DatasetModel {
 };
 
 }  // namespace
+
+QHBoxLayout* ScreenTop(QWidget* screen, const QString& title, QWidget* heading, const QString& subtitle) {
+  auto* top = new QHBoxLayout;
+  auto* titleLabel = new QLabel(title);
+  titleLabel->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 12pt;"));
+  top->addWidget(titleLabel);
+  if (!subtitle.isEmpty()) {
+    auto* subtitleLabel = new QLabel(subtitle);
+    subtitleLabel->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    top->addWidget(subtitleLabel);
+  }
+  top->addSpacing(20);
+  top->addWidget(heading, 1);
+  auto* back = ScreenButton(QStringLiteral("←"), QStringLiteral("Zamknij"));
+  QObject::connect(back, &QPushButton::clicked, screen, &QWidget::close);
+  top->addWidget(back);
+  return top;
+}
+
+void AddFieldNumbers(QGridLayout* grid, int row, AppContext& ctx) {
+  auto* parcel = ShownEntry(QStringLiteral("Nr działki"), ctx, QStringLiteral("nr_dzialki"), 160);
+  parcel->setAlignment(Qt::AlignLeft);
+  auto* number = ShownEntry(QStringLiteral("Nr pola"), ctx, QStringLiteral("nr_pola"), 70);
+  number->setAlignment(Qt::AlignLeft);
+  auto* numbers = new QHBoxLayout;
+  numbers->addWidget(parcel);
+  numbers->addWidget(new QLabel(QStringLiteral("/")));
+  numbers->addWidget(number);
+  numbers->addStretch();
+  grid->addWidget(new QLabel(QStringLiteral("Nr działki / nr pola")), row, 0);
+  grid->addLayout(numbers, row, 1, 1, 3);
+}
+
+QHBoxLayout* ButtonRow(std::initializer_list<QWidget*> widgets) {
+  auto* row = new QHBoxLayout;
+  for (QWidget* w : widgets) row->addWidget(w);
+  row->addStretch();
+  return row;
+}
 
 void PaintNaturalN(QWidget* widget, bool exceeded) {
   const QColor color = exceeded ? QColor(0xFF, 0, 0) : QColor(0, 0, 0);

@@ -2,12 +2,14 @@
 // What the plan screens (nitrogen plan, maximum dose, N P K Mg CaO S plan, balance) share:
 // they have no selection of their own and show the current field of the field list.
 #include <QString>
+#include <initializer_list>
 #include <QVector>
 
 #include "plan/plan_reports.h"
 #include "store/dataset_model.h"
 
 class QGridLayout;
+class QHBoxLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -17,6 +19,15 @@ class QWidget;
 namespace ravelta {
 
 class AppContext;
+
+// The top line of a plan screen: its title (and subtitle), the heading and "←" closing it.
+QHBoxLayout* ScreenTop(QWidget* screen, const QString& title, QWidget* heading, const QString& subtitle = QString());
+
+// "Nr działki / nr pola" of the current field, shown, as row `row` of `grid`.
+void AddFieldNumbers(QGridLayout* grid, int row, AppContext& ctx);
+
+// A row of the screen's buttons, from the left.
+QHBoxLayout* ButtonRow(std::initializer_list<QWidget*> widgets);
 
 // The text colour of the natural-N indicator: red (FFFF0000) or black (FF000000), for labels
 // and fields alike.
