@@ -67,6 +67,12 @@ std::optional<QHash<QString, QString>> ParseCalcInputs(const QStringList& args, 
   return values;
 }
 
+int CalcOffTheList(const QString& name, const QString& value, const QStringList& entries) {
+  Err() << QStringLiteral("ravelta calc: wartość „%1” spoza listy „%2”").arg(value, name) << Qt::endl
+        << QStringLiteral("Możliwe: „%1”").arg(entries.join(QStringLiteral("”, „"))) << Qt::endl;
+  return kExitFailure;
+}
+
 void PrintCalcResult(const QString& name, const QString& value) {
   Out() << name << QLatin1Char(';') << value << QLatin1Char('\n');
 }

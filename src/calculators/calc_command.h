@@ -31,6 +31,10 @@ int RunCalcCommand(const QStringList& args);
 std::optional<QHash<QString, QString>> ParseCalcInputs(const QStringList& args, const QStringList& names,
                                                        const QString& usage, int* status);
 
+// An input whose value is not one its drop-down, radio group or tick box offers: says so on
+// stderr, naming the entries, and returns kExitFailure.
+int CalcOffTheList(const QString& name, const QString& value, const QStringList& entries);
+
 // One result line "name;value".
 void PrintCalcResult(const QString& name, const QString& value);
 

@@ -26,13 +26,9 @@ int RunHortiCalc(const QStringList& args) {
                  .som = value("x_som"),
                  .contents = {value("x_azot"), value("x_fosfor"), value("x_potas"), value("x_magnez")}};
   if (!in.group) {
-    // Worded as every calc kind words an entry off its list.
     QStringList captions;
     for (const HortiGroup& g : HortiGroups()) captions << g.caption;
-    Err() << QStringLiteral("ravelta calc: wartość \u201E%1\u201D spoza listy \u201Ex_kategoria\u201D").arg(value("x_kategoria"))
-          << Qt::endl
-          << QStringLiteral("Możliwe: \u201E%1\u201D").arg(captions.join(QStringLiteral("\u201D, \u201E"))) << Qt::endl;
-    return kExitFailure;
+    return CalcOffTheList(QStringLiteral("x_kategoria"), value("x_kategoria"), captions);
   }
 
   return ReportingFailures([&] {

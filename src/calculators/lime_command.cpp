@@ -13,8 +13,7 @@ namespace {
 // A drop-down, radio group or tick box offers only its entries (empty where it can be empty).
 bool Offered(const QHash<QString, QString>& values, const QString& name, const QStringList& entries) {
   if (!values.contains(name) || entries.contains(values.value(name))) return true;
-  Err() << QStringLiteral("ravelta calc: wartość „%1” spoza listy „%2”").arg(values.value(name), name) << Qt::endl
-        << QStringLiteral("Możliwe: ") << QStringLiteral("„%1”").arg(entries.join(QStringLiteral("”, „"))) << Qt::endl;
+  CalcOffTheList(name, values.value(name), entries);
   return false;
 }
 

@@ -11,14 +11,6 @@
 namespace ravelta {
 namespace {
 
-// An input whose value is not one of its list's entries: exit 1, naming the entries, worded as
-// every calc kind words it.
-int OffTheList(const QString& name, const QString& value, const QStringList& entries) {
-  Err() << QStringLiteral("ravelta calc: wartość „%1” spoza listy „%2”").arg(value, name) << Qt::endl
-        << QStringLiteral("Możliwe: „%1”").arg(entries.join(QStringLiteral("”, „"))) << Qt::endl;
-  return kExitFailure;
-}
-
 // The category as the drop-down shows it; "3" stands for "3 - średnia".
 std::optional<QString> CategoryEntry(const QString& typed) {
   for (const QString& entry : MicroSoilCategories())
@@ -40,15 +32,15 @@ int RunCalcMicro(const QStringList& args) {
   in.crop = value("x_gatunek_rosliny");
   in.method = value("metoda");
   if (!in.method.isEmpty() && in.method != kMehlich3 && in.method != kHcl1M)
-    return OffTheList(QStringLiteral("metoda"), in.method, {kMehlich3, kHcl1M});
+    return CalcOffTheList(QStringLiteral("metoda"), in.method, {kMehlich3, kHcl1M});
   const char* const contents[] = {"b", "cu", "fe", "mn", "zn"};
   for (int i = 0; i < 5; ++i) in.contents[i] = value(contents[i]);
   const QString mo = value("mo");
   if (!mo.isEmpty() && mo != QLatin1String("tak") && mo != QLatin1String("nie"))
-    return OffTheList(QStringLiteral("mo"), mo, {QStringLiteral("tak"), QStringLiteral("nie")});
+    return CalcOffTheList(QStringLiteral("mo"), mo, {QStringLiteral("tak"), QStringLiteral("nie")});
   in.molybdenum = mo == QLatin1String("tak");
   const std::optional<QString> category = CategoryEntry(value("x_kat_gleby"));
-  if (!category) return OffTheList(QStringLiteral("x_kat_gleby"), value("x_kat_gleby"), MicroSoilCategories().mid(0, 4));
+  if (!category) return CalcOffTheList(QStringLiteral("x_kat_gleby"), value("x_kat_gleby"), MicroSoilCategories().mid(0, 4));
   in.category = *category;
   in.ph = value("x_odczyn");
   in.phosphorus = value("x_zawartosc_P");
@@ -57,7 +49,7 @@ int RunCalcMicro(const QStringList& args) {
   return ReportingFailures([&] {
     OpenExistingDatabase();
     const QStringList crops = RefreshPickLists().micronutrientCrops;
-    if (!in.crop.isEmpty() && !crops.contains(in.crop)) return OffTheList(QStringLiteral("x_gatunek_rosliny"), in.crop, crops);
+    if (!in.crop.isEmpty() && !crops.contains(in.crop)) return CalcOffTheList(QStringLiteral("x_gatunek_rosliny"), in.crop, crops);
     const MicroResult result = CalculateMicronutrients(in);
     for (const MicroRow& r : result.rows)
       Out() << QStringList{r.crop, r.element, r.decision, r.way, r.recommendation}.join(QLatin1Char(';'))
