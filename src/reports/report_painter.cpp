@@ -65,6 +65,9 @@ class PagePainter {
       f.setBold(style.bold);
       f.setItalic(style.italic);
       f.setHintingPreference(QFont::PreferNoHinting);  // the same line breaks at every zoom
+      // No ligatures: a PDF's "ti"/"fi" ligature glyph carries no text, so "Psaturation" would be
+      // found, copied and read back as "Psatura on".
+      f.setStyleStrategy(QFont::PreferNoShaping);
       it = fonts_.insert(key, f);
     }
     return it.value();

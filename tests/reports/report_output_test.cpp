@@ -75,7 +75,8 @@ TEST_F(Output, PdfCarriesThePolishTextOfEveryPage) {
   for (int i = 1; i <= 80; ++i) ds->addRow({QStringLiteral("Źrebięta łąkowe %1").arg(i), "1,5"});
   report.addDataset("frxDBDataset1", ds);
   report.setVariableCallback([](const QString& name, QString& value) {
-    value = "Gęślą jaźń – ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ";
+    // Letter pairs a font may join into one ligature glyph, which carries no text in a PDF.
+    value = "Gęślą jaźń – ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ, Martin: Psaturation, fi fl ff";
     return name == "s_rolnik";
   });
   report.prepare();
@@ -85,7 +86,8 @@ TEST_F(Output, PdfCarriesThePolishTextOfEveryPage) {
   QString error;
   ASSERT_TRUE(report.exportPdf(pdf, &error)) << error.toStdString();
   const QString text = PdfText(pdf);
-  EXPECT_TRUE(text.contains("Gospodarstwo: Gęślą jaźń – ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ")) << text.left(2000).toStdString();
+  EXPECT_TRUE(text.contains("Gospodarstwo: Gęślą jaźń – ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ, Martin: Psaturation, fi fl ff"))
+      << text.left(2000).toStdString();
   EXPECT_TRUE(text.contains("PRODUKCJA NAWOZÓW NATURALNYCH"));
   EXPECT_TRUE(text.contains("Źrebięta łąkowe 80"));
   EXPECT_TRUE(text.contains("Strona: 2 / 2"));
