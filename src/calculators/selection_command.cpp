@@ -24,8 +24,7 @@ int RunCalcSelection(const QStringList& args) {
     Err() << QStringLiteral("ravelta calc selection: podaj gospodarstwo (--farm) i rok (--year)") << Qt::endl;
     return kExitFailure;
   }
-  static const QRegularExpression fourDigits(QStringLiteral("^\\d{4}$"));
-  if (!fourDigits.match(year).hasMatch()) {
+  if (!IsFourDigitYear(year)) {
     Err() << QStringLiteral("ravelta calc selection: rok musi mieć cztery cyfry: %1").arg(year) << Qt::endl;
     return kExitFailure;
   }
@@ -33,10 +32,7 @@ int RunCalcSelection(const QStringList& args) {
   return ReportingFailures([&] {
     UseDatabaseOption(*parsed);
     OpenExistingDatabase();
-    if (Scalar(QStringLiteral("SELECT count(*) FROM vesk_gospodarstwa WHERE rolnik=?"), {farm}).toInt() == 0) {
-      Err() << QStringLiteral("Nie ma gospodarstwa „%1” w bazie.").arg(farm) << Qt::endl;
-      return kExitFailure;
-    }
+    if (!FarmExists(farm)) return kExitFailure;
     int status = kExitOk;
     Dataset fields;
     FieldListFilter everyField;

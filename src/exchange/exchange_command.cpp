@@ -17,18 +17,6 @@ const QString kFieldNo = QStringLiteral("--field-no");
 const QString kCrop = QStringLiteral("--crop");
 const QString kDate = QStringLiteral("--date");
 
-bool FourDigits(const QString& year) {
-  static const QRegularExpression fourDigits(QStringLiteral("^\\d{4}$"));
-  return fourDigits.match(year).hasMatch();
-}
-
-// The farm must be there before anything is read or written.
-bool FarmExists(const QString& farm) {
-  if (Scalar(QStringLiteral("SELECT count(*) FROM vesk_gospodarstwa WHERE rolnik=?"), {farm}).toInt() > 0) return true;
-  Err() << "Nie ma gospodarstwa \u201E" << farm << "\u201D w bazie." << Qt::endl;
-  return false;
-}
-
 }  // namespace
 
 int RunImportCommand(const QStringList& args) {
@@ -51,7 +39,7 @@ int RunImportCommand(const QStringList& args) {
   if (!kinds.contains(kindName)) return UsageError(QStringLiteral("nieznany rodzaj importu „%1”").arg(kindName), kImportUsage);
   const ImportKind kind = kinds.value(kindName);
   const QString year = parsed->value(kYear);
-  if (!FourDigits(year)) return UsageError(QStringLiteral("rok musi mieć cztery cyfry: %1").arg(year), kImportUsage);
+  if (!IsFourDigitYear(year)) return UsageError(QStringLiteral("rok musi mieć cztery cyfry: %1").arg(year), kImportUsage);
   // Each option belongs to one kind of file.
   const std::pair<QString, ImportKind> owners[] = {
       {kPreviousCrop, ImportKind::Arimr}, {kFieldNo, ImportKind::Lab}, {kCrop, ImportKind::Lab}, {kDate, ImportKind::Irz}};
@@ -95,7 +83,7 @@ int RunExportCommand(const QStringList& args) {
   const QString kindName = parsed->positional().at(0);
   if (!kinds.contains(kindName)) return UsageError(QStringLiteral("nieznany rodzaj eksportu „%1”").arg(kindName), kExportUsage);
   const QString year = parsed->value(kYear);
-  if (!FourDigits(year)) return UsageError(QStringLiteral("rok musi mieć cztery cyfry: %1").arg(year), kExportUsage);
+  if (!IsFourDigitYear(year)) return UsageError(QStringLiteral("rok musi mieć cztery cyfry: %1").arg(year), kExportUsage);
 
   return ReportingFailures([&] {
     UseDatabaseOption(*parsed);

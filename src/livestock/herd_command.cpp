@@ -30,17 +30,13 @@ int RunHerdCommand(const QStringList& args) {
   if (!parsed) return UsageError(why, kHerdUsage);
   const QString farm = parsed->value(QStringLiteral("--farm"));
   const QString year = parsed->value(QStringLiteral("--year"));
-  static const QRegularExpression fourDigits(QStringLiteral("^\\d{4}$"));
-  if (!fourDigits.match(year).hasMatch())
+  if (!IsFourDigitYear(year))
     return UsageError(QStringLiteral("rok musi mieć cztery cyfry: %1").arg(year), kHerdUsage);
 
   return ReportingFailures([&] {
     UseDatabaseOption(*parsed);
     OpenExistingDatabase();
-    if (Scalar(QStringLiteral("SELECT count(*) FROM vesk_gospodarstwa WHERE rolnik=?"), {farm}).toInt() == 0) {
-      Err() << "Nie ma gospodarstwa \u201E" << farm << "\u201D w bazie." << Qt::endl;
-      return kExitFailure;
-    }
+    if (!FarmExists(farm)) return kExitFailure;
 
     Dataset list, trade;
     HerdRun run;

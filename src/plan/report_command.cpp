@@ -204,8 +204,7 @@ int RunReportCommand(const QStringList& args) {
   if (allFarms == !parsed->values(QStringLiteral("--farm")).isEmpty())
     return UsageError(QStringLiteral("podaj --farm NAZWA albo --all-farms"), kReportUsage);
   const QString rok = parsed->value(QStringLiteral("--year"));
-  static const QRegularExpression fourDigits(QStringLiteral("^\\d{4}$"));
-  if (!fourDigits.match(rok).hasMatch())
+  if (!IsFourDigitYear(rok))
     return UsageError(QStringLiteral("rok musi mieć cztery cyfry: %1").arg(rok), kReportUsage);
   const QString pdf = parsed->value(QStringLiteral("--pdf"));
 
@@ -224,10 +223,7 @@ int RunReportCommand(const QStringList& args) {
     // The problems are printed with the farm's output; the engine's own log would repeat them.
     QLoggingCategory::setFilterRules(QStringLiteral("ravelta.reports.warning=false"));
     if (allFarms) return PrintAllFarms(*kind, templatePath, rok, pdf);
-    if (Scalar(QStringLiteral("SELECT count(*) FROM vesk_gospodarstwa WHERE rolnik=?"), {rolnik}).toInt() == 0) {
-      Err() << "Nie ma gospodarstwa " << Quoted(rolnik) << " w bazie." << Qt::endl;
-      return kExitFailure;
-    }
+    if (!FarmExists(rolnik)) return kExitFailure;
     return PrintFarm(*kind, templatePath, rolnik, rok, pdf);
   });
 }

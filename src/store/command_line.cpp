@@ -1,6 +1,7 @@
 #include "store/command_line.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include "store/database.h"
 
@@ -92,6 +93,17 @@ void UseDatabaseFile(const QString& db) {
 }  // namespace
 
 void UseDatabaseOption(const CommandArgs& args) { UseDatabaseFile(args.value(QStringLiteral("--db"))); }
+
+bool IsFourDigitYear(const QString& year) {
+  static const QRegularExpression fourDigits(QStringLiteral("^\\d{4}$"));
+  return fourDigits.match(year).hasMatch();
+}
+
+bool FarmExists(const QString& farm) {
+  if (Scalar(QStringLiteral("SELECT count(*) FROM vesk_gospodarstwa WHERE rolnik=?"), {farm}).toInt() > 0) return true;
+  Err() << QStringLiteral("Nie ma gospodarstwa „%1” w bazie.").arg(farm) << Qt::endl;
+  return false;
+}
 
 void ApplyDatabaseOption(QStringList& args) {
   QString db;

@@ -56,6 +56,13 @@ int ReportingFailures(const std::function<int()>& work);
 // otherwise RAVELTA_DB or the default location. Only sets the path; nothing is opened.
 void UseDatabaseOption(const CommandArgs& args);
 
+// "--year YYYY": four digits.
+bool IsFourDigitYear(const QString& year);
+
+// True when the farm is in the open database; otherwise says "Nie ma gospodarstwa „NAME” w
+// bazie." on stderr. Checked before anything is read or written for it.
+bool FarmExists(const QString& farm);
+
 // The window's "ravelta --db FILE": takes the option out of the arguments when it is there.
 void ApplyDatabaseOption(QStringList& args);
 
