@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 
+#include "plan/field_plan.h"
 #include "store/checked_number.h"
 #include "store/database.h"
 #include "store/dataset.h"
@@ -12,8 +13,6 @@ namespace {
 
 // The arable table starts at pH 3.8 for categories 1 and 2 and at 3.9 for 3 and 4; a lower
 // (or no) pH is looked up as that lowest one. Keys compare as texts, character by character.
-const std::pair<const char*, const char*> kLowestPh[] = {{"1", "3.8"}, {"2", "3.8"}, {"3", "3.9"}, {"4", "3.9"}};
-
 // A typed number (decimal comma or point); anything else, and a negative number, counts as 0.
 double Typed(const QString& text) { return CheckedNumber(text, NumberRule::NonNegative).value_or(0); }
 
@@ -45,11 +44,8 @@ QString LimeCategoryKey(const QString& category) { return category.left(1); }
 
 QString LimeArablePhKey(const QString& category, const QString& ph) {
   QString key = ph;
-  key.remove(QStringLiteral("<=")).remove(QStringLiteral(">=")).replace(QLatin1Char(','), QLatin1Char('.'));
-  const QString cat = LimeCategoryKey(category);
-  for (const auto& [c, lowest] : kLowestPh)
-    if (cat == QLatin1String(c) && key < QLatin1String(lowest)) key = QLatin1String(lowest);
-  return key;
+  key.remove(QStringLiteral("<=")).remove(QStringLiteral(">="));
+  return LimeArablePh(LimeCategoryKey(category), key);
 }
 
 FertiliserDose LimeFertiliserDose(const QString& doseCao, const QString& contentCao, const QString& area) {

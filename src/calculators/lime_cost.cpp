@@ -32,7 +32,6 @@ double Divisor(double value, const QString& caption) {
   return value;
 }
 
-QString PointToComma(QString text) { return text.replace(QLatin1Char('.'), QLatin1Char(',')); }
 QString ZeroIfEmpty(const QString& text) { return text.isEmpty() ? QStringLiteral("0") : text; }
 
 // Fuel of the tractor per hour of work (l/h) from its power in kW, when the farmer does not
@@ -201,5 +200,7 @@ void SaveLimeCostParameters(const QString& rolnik, const QList<std::pair<QString
   }
   t.commit();
 }
+
+QString PointToComma(QString text) { return text.replace(QLatin1Char('.'), QLatin1Char(',')); }
 
 }  // namespace ravelta

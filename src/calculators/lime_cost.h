@@ -78,4 +78,7 @@ QList<std::pair<QString, QString>> LoadLimeCostParameters(const QString& rolnik)
 // takes that text (the set is created first when the table is empty). Throws DbError.
 void SaveLimeCostParameters(const QString& rolnik, const QList<std::pair<QString, QString>>& texts);
 
+// A stored parameter or price as the screen shows and "Oblicz" reads it: decimal comma.
+QString PointToComma(QString text);
+
 }  // namespace ravelta

@@ -65,9 +65,6 @@ void ShowEntry(QComboBox* combo, const QString& text) {
   combo->setCurrentIndex(i);
 }
 
-// Numbers show with the decimal comma, however they were stored.
-QString Comma(QString text) { return text.replace(QLatin1Char('.'), QLatin1Char(',')); }
-
 }  // namespace
 
 LimeCostScreen::LimeCostScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
@@ -221,7 +218,7 @@ void LimeCostScreen::buildUi() {
     paliwo_->setEnabled(!unknown);
   });
   connect(roslina_, &QComboBox::textActivated, this, [this](const QString& crop) {
-    if (const auto price = CropSellingPrice(crop)) sprzedaz_->setText(Comma(*price));
+    if (const auto price = CropSellingPrice(crop)) sprzedaz_->setText(PointToComma(*price));
   });
   connect(pobierz, &QPushButton::clicked, this, &LimeCostScreen::takeDose);
   connect(oblicz, &QPushButton::clicked, this, &LimeCostScreen::calculate);
@@ -240,7 +237,7 @@ QRadioButton* LimeCostScreen::radio(const QString& text) const {
 
 QHash<QString, LimeCostScreen::ParameterField> LimeCostScreen::parameterFields() const {
   const auto edit = [](QLineEdit* e) {
-    return ParameterField{[e] { return e->text(); }, [e](const QString& t) { e->setText(Comma(t)); }};
+    return ParameterField{[e] { return e->text(); }, [e](const QString& t) { e->setText(PointToComma(t)); }};
   };
   const auto list = [](QComboBox* c) {
     return ParameterField{[c] { return c->currentText(); }, [c](const QString& t) { ShowEntry(c, t); }};

@@ -301,18 +301,21 @@ void SelectionScreen::calculate() {
   for (int n = 0; n < kSelNutrientCount; ++n) sums_[n]->setText(sums.kg[n] ? RealToText(*sums.kg[n]) : QString());
 }
 
-void SelectionScreen::pick() {
-  if (!fertilisers_.isOpen() || fertilisers_.currentRow() < 0) return;
+std::optional<QVariant> SelectionScreen::massOfNewPick() {
   if (ctx_.state.s_rolnik.isEmpty()) {
     ctx_.dialogs->message(kNoFarmMessage);
-    return;
+    return std::nullopt;
   }
   QString why;
-  const std::optional<QVariant> mass = MassOfText(mass_->text(), &why);
-  if (!mass) {
-    ctx_.dialogs->message(why);
-    return;
-  }
+  std::optional<QVariant> mass = MassOfText(mass_->text(), &why);
+  if (!mass) ctx_.dialogs->message(why);
+  return mass;
+}
+
+void SelectionScreen::pick() {
+  if (!fertilisers_.isOpen() || fertilisers_.currentRow() < 0) return;
+  const std::optional<QVariant> mass = massOfNewPick();
+  if (!mass) return;
   if (!ctx_.run([&] { AddPick(picks_, fertilisers_, *mass, ctx_.state.s_rok, ctx_.state.s_rolnik); })) {
     ctx_.run([this] { picks_.cancel(); });
     return;
@@ -321,16 +324,8 @@ void SelectionScreen::pick() {
 }
 
 void SelectionScreen::addOwn() {
-  if (ctx_.state.s_rolnik.isEmpty()) {
-    ctx_.dialogs->message(kNoFarmMessage);
-    return;
-  }
-  QString why;
-  const std::optional<QVariant> mass = MassOfText(mass_->text(), &why);
-  if (!mass) {
-    ctx_.dialogs->message(why);
-    return;
-  }
+  const std::optional<QVariant> mass = massOfNewPick();
+  if (!mass) return;
   if (!ctx_.run([&] { AddOwnPick(picks_, *mass, ctx_.state.s_rok, ctx_.state.s_rolnik); })) {
     ctx_.run([this] { picks_.cancel(); });
     return;

@@ -60,6 +60,8 @@ class SelectionScreen : public QWidget {
  private:
   void buildUi();
   FertiliserFilter filter() const;
+  // The typed mass of a new pick, once a farm is chosen; otherwise says why and gives nothing.
+  std::optional<QVariant> massOfNewPick();
 
   AppContext& ctx_;
   Dataset fertilisers_;

@@ -610,8 +610,7 @@ class PlanRun {
     const QString code = _kod_gleby;
     if (code <= QLatin1String("4") || code >= QLatin1String("9")) {
       const QString key = FromTable(kLimeArableKeys, code, code);
-      const QString lowest = FromTable(kLimeArableLowestPh, key, QString());
-      if (!lowest.isEmpty() && ph < lowest) ph = lowest;
+      ph = LimeArablePh(key, ph);
       const Lookup l(QStringLiteral("Select dawka, dawka1, dawka2 FROM vesk_dawka_wapna_go\nWHERE kat_gleby=?\nAND ph=?\nORDER BY Id"),
                      {key, ph});
       save({{"oblicz_dawka_cao", l.number(0)}, {"oblicz_dawka1_cao", l.number(1)}, {"oblicz_dawka2_cao", l.number(2)}});
@@ -715,6 +714,12 @@ FieldPlanResult CalculateFieldPlan(Dataset& fields, const FieldPlanOptions& opti
   } catch (const DbError&) {
   }
   return result;
+}
+
+QString LimeArablePh(const QString& categoryKey, QString ph) {
+  ph.replace(QLatin1Char(','), QLatin1Char('.'));
+  const QString lowest = FromTable(kLimeArableLowestPh, categoryKey, QString());
+  return !lowest.isEmpty() && ph < lowest ? lowest : ph;
 }
 
 QString SumFarmMineralN(const QString& rok, const QString& pole) {

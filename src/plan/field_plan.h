@@ -58,6 +58,10 @@ FieldPlanResult CalculateFieldPlan(Dataset& fields, const FieldPlanOptions& opti
 // The mineral nitrogen of every field of the year (and of the "Pole:" number when given),
 // whichever farm it belongs to, as the farm-total field shows it; empty when no field has a
 // computed value.
+// The pH as the arable liming table keys it: decimal point ("4.3"), raised to the lowest pH the
+// table holds for the soil category key ("1" to "4"). Compared as text, as the keys are.
+QString LimeArablePh(const QString& categoryKey, QString ph);
+
 QString SumFarmMineralN(const QString& rok, const QString& pole = QString());
 
 // The natural-N indicator: the shown `pobr_natb_n` text read as a number. True (red) above
