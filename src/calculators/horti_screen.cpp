@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "store/numbers.h"
 #include "reports/report.h"
 #include "ui/app_context.h"
 #include "ui/bindings.h"
@@ -207,7 +208,7 @@ void HortiScreen::setInputEnabled(QWidget* input, bool on) {
   }
 }
 
-void HortiScreen::showToday() { date_->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))); }
+void HortiScreen::showToday() { date_->setText(TodayText()); }
 
 void HortiScreen::showEvent(QShowEvent* event) {
   showToday();

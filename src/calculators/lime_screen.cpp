@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "store/numbers.h"
 #include "calculators/lime_cost_screen.h"
 #include "reports/report.h"
 #include "ui/app_context.h"
@@ -169,7 +170,7 @@ void LimeScreen::calculate() {
   const QList<QLineEdit*> results{dawkaCao_,    dawkaCao1_,      dawkaCao2_,     dawkaNawozu_,
                                   dawkaNawozuPole_, dawkaWapnaTuz_, dawkaNawozuTuz_, dawkaNawozuPoleTuz_};
   for (QLineEdit* e : results) e->clear();
-  date_->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+  date_->setText(TodayText());
   ctx_.run([&] {
     const LimeResult r = CalculateLime(inputs());
     const QStringList texts{r.x_dawka_cao,    r.x_dawka_cao1,      r.x_dawka_cao2,       r.x_dawka_nawozu,

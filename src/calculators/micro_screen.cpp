@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "store/numbers.h"
 #include "reports/report.h"
 #include "store/database.h"
 #include "store/dataset_model.h"
@@ -222,7 +223,7 @@ void MicroScreen::calculate() {
     return;
   }
   accept();
-  date_->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+  date_->setText(TodayText());
   MicroResult result;
   ctx_.run([&] { result = CalculateMicronutrients(in); });
   ctx_.run([this] { results_.open(); });

@@ -294,7 +294,7 @@ void SelectionScreen::fetchRequirement() {
 
 void SelectionScreen::calculate() {
   if (picks_.isEditing()) picks_.tryPost();
-  date_->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+  date_->setText(TodayText());
   PickSums sums;
   if (!ctx_.run([&] { sums = SumPicks(ctx_.state.s_rok, ctx_.state.s_rolnik); })) return;
   if (!sums.message.isEmpty()) ctx_.dialogs->message(sums.message);

@@ -36,7 +36,6 @@ namespace {
 
 const QString kNothingStored = QStringLiteral(" Nic nie zaczytano.");
 
-QString Today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
 [[noreturn]] void RefuseLine(int line, const QString& field, const QString& value, const QString& why) {
   throw DbError(QStringLiteral("Wiersz %1, pole %2: \u201E%3\u201D %4.").arg(line).arg(field, value, why) +
@@ -162,7 +161,7 @@ ImportResult ImportArimr(const ReadFile& file, const QString& rok, const QString
   auto flush = [&] {
     if (!open) return;
     InsertRow(QStringLiteral("vesk_plan_nawoz_azot"), columns,
-              {rolnik, rok.toInt(), Today(), area, QStringLiteral("True"), QStringLiteral("False"),
+              {rolnik, rok.toInt(), TodayText(), area, QStringLiteral("True"), QStringLiteral("False"),
                QStringLiteral("True"), crop, nrPola, parcels});
     ++result.count;
     open = false;
@@ -337,7 +336,7 @@ ImportResult ImportIrz(const ReadFile& file, const QString& rok, const QString& 
     InsertRow(QStringLiteral("vesk_prod_zwierzeca"),
               {QStringLiteral("rok"), QStringLiteral("data"), QStringLiteral("rolnik"), QStringLiteral("rodzaj_zwierzat"),
                QStringLiteral("stan_poczatkowy")},
-              {rok.toInt(), Today(), rolnik, kind.isNull() ? QVariant(QString()) : kind, count});
+              {rok.toInt(), TodayText(), rolnik, kind.isNull() ? QVariant(QString()) : kind, count});
   result.done = QStringLiteral("Dane IRZ zaczytano.");
   return result;
 }
@@ -377,7 +376,7 @@ ImportResult ImportCc(const ReadFile& file, const QString& rok, const QString& r
     }
     // The table maps the file's total line ("Razem") to "-": it is no animal.
     if (*it == QLatin1String("-")) continue;
-    QVariantList values{rok.toInt(), Today(), rolnik, *it, QStringLiteral("True")};
+    QVariantList values{rok.toInt(), TodayText(), rolnik, *it, QStringLiteral("True")};
     for (const auto& [k, column] : kFields) {
       const QString name = QLatin1String(column);
       const QVariant v = CellValue(types.value(name), Field(r, k), r.line, name);

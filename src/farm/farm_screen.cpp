@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "store/numbers.h"
 #include "ui/app_context.h"
 #include "ui/bindings.h"
 #include "ui/pick_lists.h"
@@ -32,7 +33,6 @@
 namespace ravelta {
 namespace {
 
-QString Today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
 }  // namespace
 
@@ -481,7 +481,7 @@ void FarmScreen::addFarm() {
     if (!ctx_.farms.isOpen()) listFarms();
     ctx_.farms.append();
     ctx_.farms.setText(QStringLiteral("rok"), QString::number(QDate::currentDate().year()));
-    ctx_.farms.setText(QStringLiteral("data"), Today());
+    ctx_.farms.setText(QStringLiteral("data"), TodayText());
     ctx_.farms.post();
     // The field list follows the new farm at once: it has no fields yet.
     listFields();
@@ -580,7 +580,7 @@ void FarmScreen::addField() {
     if (!f.isOpen()) listFields();
     f.append();
     f.setText(QStringLiteral("rok"), year_->currentText());
-    f.setText(QStringLiteral("data"), Today());
+    f.setText(QStringLiteral("data"), TodayText());
     f.setText(QStringLiteral("rolnik"), farm.text(QStringLiteral("rolnik")));
     for (const char* flag : {"przyoranie", "przyorana_sloma", "obornik_przedplon", "produkt_uboczny"})
       f.setText(QLatin1String(flag), QStringLiteral("False"));

@@ -502,7 +502,7 @@ void LivestockScreen::addPosition() {
     list_.append();
     list_.setText(QStringLiteral("rok"), ctx_.state.s_rok);
     list_.setValue(QStringLiteral("rolnik"), ctx_.farms.text(QStringLiteral("rolnik")));
-    list_.setValue(QStringLiteral("data"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    list_.setValue(QStringLiteral("data"), TodayText());
     list_.post();
     list_.edit();
   });

@@ -14,7 +14,6 @@ namespace {
 
 const QString kTable = QStringLiteral("vesk_ewidencja");
 
-QString Today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
 // The columns "Kopiuj" takes and "na działkę" writes, in the buffer's order.
 const char* const kCopyColumns[] = {"nawoz_ilosc", "dawka_nawozu_ha", "dawka_potas", "dawka_fosfor",
@@ -115,7 +114,7 @@ void OpenRecordList(Dataset& records, const RecordFilter& filter) {
 void AddRecord(Dataset& records, const QString& rok, const QString& rolnik) {
   records.append();
   records.setText(QStringLiteral("rok_zbioru"), rok);
-  records.setText(QStringLiteral("data"), Today());
+  records.setText(QStringLiteral("data"), TodayText());
   records.setText(QStringLiteral("rolnik"), rolnik);
   records.post();
   records.edit();
@@ -128,8 +127,8 @@ void AddTreatment(Dataset& records, const QString& rok) {
   QVariantList values;
   for (const QString& c : kept) values << records.value(c);
   records.append();
-  records.setText(QStringLiteral("data"), Today());
-  records.setText(QStringLiteral("data_przor"), Today());
+  records.setText(QStringLiteral("data"), TodayText());
+  records.setText(QStringLiteral("data_przor"), TodayText());
   records.setText(QStringLiteral("rok_zbioru"), rok);
   for (int i = 0; i < kept.size(); ++i) records.setValue(kept[i], values[i]);
   records.post();

@@ -1,5 +1,6 @@
 #include "store/numbers.h"
 
+#include <QDate>
 #include <cfenv>
 #include <cmath>
 
@@ -47,5 +48,7 @@ double RoundTo(double x, int places) {
   const double r = Round(scaled) / scale;
   return r == 0.0 ? 0.0 : r;
 }
+
+QString TodayText() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
 }  // namespace ravelta

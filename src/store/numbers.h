@@ -26,4 +26,7 @@ double RoundTo(double x, int places);
 // Rounding to two places.
 inline double R2(double x) { return RoundTo(x, 2); }
 
+// Today's date as the program stores and shows dates ("2026-03-01").
+QString TodayText();
+
 }  // namespace ravelta
