@@ -1,6 +1,7 @@
 #include "plan/records.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include "reports/report.h"
@@ -66,6 +67,18 @@ QVariantList FieldKey(const QString& rolnik, const QString& rok, const QString& 
 }
 const QString kFieldWhere = QStringLiteral(
     "WHERE Rolnik=?\nAND Rok=?\nAND ifnull(nr_dzialki,'')=?\nAND ifnull(nr_pola,'')=?\nORDER BY Id");
+
+// A plot text's parcels with every blank removed, in order: "113, 112/1" and "112/1,113" are one.
+QStringList ParcelKey(const QString& nrDzialki) {
+  QStringList parcels;
+  for (QString p : nrDzialki.split(QLatin1Char(','))) {
+    p.remove(QRegularExpression(QStringLiteral("\\s")));
+    if (!p.isEmpty()) parcels << p;
+  }
+  parcels.sort();
+  parcels.removeDuplicates();
+  return parcels;
+}
 
 }  // namespace
 
@@ -183,9 +196,39 @@ Nutrients RecordLookups::ownContents(const QString& rok, const QString& rolnik, 
     // The livestock list computes and stores its positions; here only its contents are
     // wanted, so what it stored is rolled back.
     Transaction scratch;
-    it = herds_.insert(key, RunHerdList(rok, rolnik).totals);
+    const HerdTotals totals = RunHerdList(rok, rolnik).totals;
+    // Contents computed without a position would be another herd's: the records stop there.
+    if (!totals.refused.isEmpty()) throw RefusedNumber{totals.refused.first().message};
+    it = herds_.insert(key, totals);
   }
   return liquid ? it->plynneZawartosc : it->staleZawartosc;
+}
+
+std::optional<qint64> FieldOfRecord(const QString& rolnik, const QString& rok, const QString& nrDzialki,
+                                    const QString& nrPola) {
+  struct Field {
+    qint64 id;
+    QString pole;
+    QStringList parcels;
+  };
+  QVector<Field> fields;
+  QSqlQuery q = Exec(QStringLiteral("SELECT Id, nr_pola, nr_dzialki\nFROM vesk_plan_nawoz_azot\nWHERE Rolnik=?\nAND Rok=?\n"
+                                    "ORDER BY Id"),
+                     {rolnik, rok});
+  while (q.next()) fields.append({q.value(0).toLongLong(), q.value(1).toString().trimmed(), ParcelKey(q.value(2).toString())});
+  const QString pole = nrPola.trimmed();
+  const QStringList parcels = ParcelKey(nrDzialki);
+  QVector<const Field*> byNumber;
+  if (!pole.isEmpty())
+    for (const Field& f : fields)
+      if (f.pole == pole) byNumber << &f;
+  if (byNumber.size() == 1) return byNumber.first()->id;
+  if (parcels.isEmpty()) return std::nullopt;
+  // Several fields of that number: the one of these parcels; no field of that number: any.
+  const bool among = !byNumber.isEmpty();
+  for (const Field& f : fields)
+    if ((!among || byNumber.contains(&f)) && f.parcels == parcels) return f.id;
+  return std::nullopt;
 }
 
 void CalculateRecord(Dataset& records, RecordLookups& lookups) {
@@ -225,12 +268,18 @@ void CalculateRecord(Dataset& records, RecordLookups& lookups) {
       if (farm.next())
         for (int i = 0; i < 4; ++i)
           in.contents[i] = CheckedCell(QStringLiteral("vesk_gospodarstwa"), columns[i], farm.value(i), kTable);
-      // The unit is the record's own field's, not whichever field another screen shows.
+      // The unit is the record's own field's, not whichever field another screen shows; a
+      // record of no field has no unit to go by.
       in.divisor = 100;
       if (kind != RecordFertiliser::BoughtOther) {
-        const QVariant procent =
-            Scalar(QStringLiteral("SELECT procent\nFROM vesk_plan_nawoz_azot\n") + kFieldWhere,
-                   FieldKey(rolnik, rok, records.text(QStringLiteral("nr_dzialki")), records.text(QStringLiteral("nr_pola"))));
+        const QString dzialka = records.text(QStringLiteral("nr_dzialki")), pole = records.text(QStringLiteral("nr_pola"));
+        const auto field = FieldOfRecord(rolnik, rok, dzialka, pole);
+        if (!field)
+          throw RefusedNumber{QStringLiteral("działka „%1” (pole „%2”) nie pasuje do żadnego pola planu roku %3, więc nie "
+                                             "wiadomo, czy skład nawozu z zakupu jest w % czy w kg/t; wpisz numer pola albo "
+                                             "działki tak, jak na liście pól")
+                                  .arg(dzialka, pole, rok)};
+        const QVariant procent = Scalar(QStringLiteral("SELECT procent FROM vesk_plan_nawoz_azot WHERE Id=?"), {*field});
         in.divisor = procent.toString() == QLatin1String("True") ? 100 : 1000;
       }
     } else {
@@ -318,15 +367,27 @@ void WriteCopy(Dataset& records, const RecordCopy& copy) {
   for (int i = 0; i < 7; ++i) records.setNumber(QLatin1String(kCopyColumns[i]), numbers[i]);
 }
 
-int CopyToEmptyRecords(Dataset& records, const RecordCopy& copy) {
+namespace {
+
+// The rows a copy writes: no fertiliser yet, and (when `scope` is given) the farm and year.
+struct CopyScope {
+  QString rok, rolnik;
+};
+bool IsCopyTarget(const Dataset& records, int row, const std::optional<CopyScope>& scope) {
+  const auto text = [&](const char* column) { return records.textAt(row, records.columnIndex(QLatin1String(column))); };
+  if (!text("rodzaj_nawozu").isEmpty()) return false;
+  return !scope || (text("rolnik") == scope->rolnik && text("rok_zbioru") == scope->rok);
+}
+
+int CopyToTargets(Dataset& records, const RecordCopy& copy, const std::optional<CopyScope>& scope) {
   return KeepingListInStep(records, [&] {
     Transaction tx;
     RecordLookups lookups;
     const int current = records.currentRow();
     int written = 0;
     for (int i = 0; i < records.rowCount(); ++i) {
+      if (!IsCopyTarget(records, i, scope)) continue;
       records.setCurrentRow(i);
-      if (!records.text(QStringLiteral("rodzaj_nawozu")).isEmpty()) continue;
       WriteCopy(records, copy);
       records.post();
       CalculateRecord(records, lookups);
@@ -337,6 +398,20 @@ int CopyToEmptyRecords(Dataset& records, const RecordCopy& copy) {
     return written;
   });
 }
+
+}  // namespace
+
+int CountCopyTargets(const Dataset& records, const QString& rok, const QString& rolnik) {
+  int n = 0;
+  for (int i = 0; i < records.rowCount(); ++i) n += IsCopyTarget(records, i, CopyScope{rok, rolnik});
+  return n;
+}
+
+int CopyToEmptyRecords(Dataset& records, const RecordCopy& copy, const QString& rok, const QString& rolnik) {
+  return CopyToTargets(records, copy, CopyScope{rok, rolnik});
+}
+
+int CopyToEmptyRecords(Dataset& records, const RecordCopy& copy) { return CopyToTargets(records, copy, std::nullopt); }
 
 void OpenPlotPicker(Dataset& picker, const QString& rok, const QString& rolnik, const QString& sort) {
   // The field table has a date and an Id; the other orders name record columns it lacks.
@@ -381,15 +456,21 @@ int AddAllPlots(Dataset& records, Dataset& picker, const QString& rok, const QSt
 PlanCheck CheckPlotAgainstPlan(const QString& rolnik, const QString& rok, const QString& nrDzialki,
                                const QString& nrPola) {
   PlanCheck check;
-  QSqlQuery applied = Exec(QStringLiteral("SELECT rodzaj_nawozu, dawka_nawozu_ha\nFROM vesk_ewidencja\n"
-                                          "WHERE Data is not null\nAND Rolnik=?\nAND rok_zbioru=?\n"
-                                          "AND ifnull(nr_dzialki,'')=?\nAND ifnull(nr_pola,'')=?"),
+  QSqlQuery applied = Exec(QStringLiteral("SELECT e.rodzaj_nawozu, e.dawka_nawozu_ha,\n"
+                                          "EXISTS (SELECT 1 FROM vesk_nawozy n WHERE n.nawoz_nazwa=e.rodzaj_nawozu)\n"
+                                          "FROM vesk_ewidencja e\n"
+                                          "WHERE e.Data is not null\nAND e.Rolnik=?\nAND e.rok_zbioru=?\n"
+                                          "AND ifnull(e.nr_dzialki,'')=?\nAND ifnull(e.nr_pola,'')=?"),
                            {rolnik, rok.toInt(), nrDzialki, nrPola});
   while (applied.next()) {
     // A dose that is not a number is shown and refused where it is computed, not here.
     const double n = CheckedNumber(applied.value(1), NumberRule::NonNegative).value_or(0);
-    (NaturalEntryOf(applied.value(0).toString()) == RecordFertiliser::Typed ? check.appliedMineral
-                                                                            : check.appliedNatural) += n;
+    if (applied.value(2).toInt() != 0)
+      check.appliedMineral += n;
+    else if (NaturalEntryOf(applied.value(0).toString()) != RecordFertiliser::Typed)
+      check.appliedNatural += n;
+    else
+      check.appliedOther += n;
   }
   QSqlQuery field = Exec(QStringLiteral("SELECT nawoz_oblicz_dawka, nawoz_oblicz_dawka_m\nFROM vesk_plan_nawoz_azot\n") +
                              kFieldWhere,
@@ -401,14 +482,41 @@ PlanCheck CheckPlotAgainstPlan(const QString& rolnik, const QString& rok, const 
   return check;
 }
 
+namespace {
+
+QString RecordText(const Dataset& records, int row, const char* column) {
+  return records.textAt(row, records.columnIndex(QLatin1String(column)));
+}
+
+// The distinct farms and years of the listed records, in order.
+struct RecordsSpan {
+  QStringList farms, years;
+  bool several() const { return farms.size() > 1 || years.size() > 1; }
+};
+RecordsSpan SpanOf(const Dataset& records) {
+  RecordsSpan span;
+  for (int r = 0; r < records.rowCount(); ++r) {
+    span.farms << RecordText(records, r, "rolnik");
+    span.years << RecordText(records, r, "rok_zbioru");
+  }
+  for (QStringList* list : {&span.farms, &span.years}) {
+    list->sort();
+    list->removeDuplicates();
+  }
+  return span;
+}
+
+QString YearText(const QString& rok) { return rok.isEmpty() ? QStringLiteral("bez roku") : rok; }
+
+}  // namespace
+
 std::shared_ptr<TableReportDataset> RecordsReportRows(const Dataset& records) {
   QStringList columns = records.columns();
-  columns << QStringLiteral("przekroczenie");
+  columns << QStringLiteral("przekroczenie") << QStringLiteral("gospodarstwo_rok");
   auto rows = std::make_shared<TableReportDataset>(columns);
+  const bool several = SpanOf(records).several();
   QHash<QString, bool> over;  // per field of a farm and year
-  const auto at = [&](int row, const char* column) {
-    return records.textAt(row, records.columnIndex(QLatin1String(column)));
-  };
+  const auto at = [&](int row, const char* column) { return RecordText(records, row, column); };
   for (int r = 0; r < records.rowCount(); ++r) {
     QStringList values;
     for (int c = 0; c < records.columns().size(); ++c) values << records.textAt(r, c);
@@ -418,6 +526,7 @@ std::shared_ptr<TableReportDataset> RecordsReportRows(const Dataset& records) {
     auto it = over.find(key);
     if (it == over.end()) it = over.insert(key, CheckPlotAgainstPlan(rolnik, rok, dzialka, pole).exceeded());
     values << (*it ? QStringLiteral("!") : QString());
+    values << (several ? rolnik + QStringLiteral(" / ") + YearText(rok) : QString());
     rows->addRow(values);
   }
   return rows;
@@ -429,9 +538,21 @@ void BindRecordsReport(Report& report, const Dataset& records,
   bool marked = false;
   for (int r = 0; r < rows->rowCount() && !marked; ++r) marked = !rows->value(r, QStringLiteral("przekroczenie")).isEmpty();
   report.addDataset(QStringLiteral("frxDBDataset1"), rows);
-  report.setVariableCallback([variables, marked](const QString& name, QString& value) {
+  // The heading names one farm and year only when the lines are of one farm and year.
+  const RecordsSpan span = SpanOf(records);
+  QStringList years;
+  for (const QString& y : span.years) years << YearText(y);
+  report.setVariableCallback([variables, marked, span, years](const QString& name, QString& value) {
     if (name == QLatin1String("s_uwaga")) {
       value = marked ? QStringLiteral("! ") + kRecordsOverPlanNote : QString();
+      return true;
+    }
+    if (name == QLatin1String("s_rolnik") && span.farms.size() > 1) {
+      value = span.farms.join(QStringLiteral(", "));
+      return true;
+    }
+    if (name == QLatin1String("s_rok") && span.years.size() > 1) {
+      value = years.join(QStringLiteral(", "));
       return true;
     }
     return variables && variables(name, value);

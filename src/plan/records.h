@@ -103,11 +103,20 @@ class RecordLookups {
   QHash<QString, HerdTotals> herds_;
 };
 
+// The field of the plan a record belongs to, among the farm's fields of the year: the one with
+// the record's field number, else the one whose parcels are the record's, blanks and order
+// aside ("113, 112/1" is "112/1,113"). Several fields of one number are told apart by their
+// parcels; the first by Id of equal ones is taken. Nothing when no field matches.
+std::optional<qint64> FieldOfRecord(const QString& rolnik, const QString& rok, const QString& nrDzialki,
+                                    const QString& nrPola);
+
 // "Oblicz" of the current record: its doses from the fertiliser and the amount, written and
 // posted. The divisor of bought-in natural fertilisers follows the unit (`procent`) of the
-// record's own field (same farm, year, plot and field number); with no such field, kg/t.
-// A stored value that is not a number throws RefusedNumber naming the record (nothing is
-// written); a failing statement throws DbError.
+// record's field (FieldOfRecord); a record of no field is refused rather than guessed. The
+// farm's own natural fertiliser takes the livestock list's contents; a position of that list
+// that cannot be computed refuses the record, named as the list names it.
+// A refusal throws RefusedNumber naming the record (nothing is written); a failing statement
+// throws DbError.
 void CalculateRecord(Dataset& records, RecordLookups& lookups);
 // "Oblicz" over every listed record, in one transaction: saved whole or not at all.
 void RecomputeRecords(Dataset& records);
@@ -130,9 +139,15 @@ struct RecordCopy {
 RecordCopy CopyOfRecord(const Dataset& records);
 // The buffer into the current record (not posted).
 void WriteCopy(Dataset& records, const RecordCopy& copy);
-// "na pole" / "na uprawę": the buffer into every listed record without a fertiliser, each
-// computed as "Zapisz" computes it, in one transaction; a failure leaves no record written.
-// Returns the number of records written.
+// "na pole" / "na uprawę": the buffer into every listed record without a fertiliser that
+// belongs to the farm `rolnik` and the working year `rok` (whatever "bez filtra" or "Historia"
+// list beside them), each computed as "Zapisz" computes it, in one transaction; a failure
+// leaves no record written. Returns the number of records written, which CountCopyTargets
+// tells beforehand (for "Skopiować do 4 zabiegów?").
+int CountCopyTargets(const Dataset& records, const QString& rok, const QString& rolnik);
+int CopyToEmptyRecords(Dataset& records, const RecordCopy& copy, const QString& rok, const QString& rolnik);
+// The former form, bound to whatever is listed, other farms and years included; kept only
+// until the records screen asks with the count and passes its farm and year.
 int CopyToEmptyRecords(Dataset& records, const RecordCopy& copy);
 
 // The plot picker: the farm's fields of the year ordered as the record list is sorted, where
@@ -146,14 +161,15 @@ void WritePickedPlot(Dataset& records, const Dataset& picker);
 int AddAllPlots(Dataset& records, Dataset& picker, const QString& rok, const QString& rolnik);
 
 // The register checked against the plan, for one field (same farm, year, plot and field
-// number): N applied in the year from the records (kg N/ha; mineral and natural apart), the
-// field's planned mineral N dose and its maximum mineral N dose. Only mineral N counts against
-// them: the plan has already taken the natural fertilisers off both.
+// number): N applied in the year from the records (kg N/ha), the field's planned mineral N dose
+// and its maximum mineral N dose. Only the fertilisers of the mineral list (`vesk_nawozy`)
+// count against them: the plan has already taken the natural fertilisers off both, and a
+// typed name ("Pomiot kurzy") is no mineral fertiliser; it is summed on its own.
 struct PlanCheck {
-  double appliedMineral = 0, appliedNatural = 0;
+  double appliedMineral = 0, appliedNatural = 0, appliedOther = 0;
   std::optional<double> planned;  // nothing: no field, or no plan computed
   std::optional<double> maximum;
-  double applied() const { return appliedMineral + appliedNatural; }
+  double applied() const { return appliedMineral + appliedNatural + appliedOther; }
   bool overPlanned() const { return planned && appliedMineral > *planned; }
   bool overMaximum() const { return maximum && appliedMineral > *maximum; }
   bool exceeded() const { return overPlanned() || overMaximum(); }
@@ -162,10 +178,12 @@ PlanCheck CheckPlotAgainstPlan(const QString& rolnik, const QString& rok, const 
                                const QString& nrPola);
 
 // The printout's rows: the record list as it stands, with the column "przekroczenie" holding
-// "!" where the record's field is over its plan.
+// "!" where the record's field is over its plan, and "gospodarstwo_rok" naming each line's farm
+// and year ("Kowalski / 2025") when the list spans more than one farm or year (empty otherwise).
 std::shared_ptr<TableReportDataset> RecordsReportRows(const Dataset& records);
 // Binds the printout's rows to "frxDBDataset1" and its variables: `variables` answers s_rok,
-// s_rolnik, s_wersja; "s_uwaga" is the over-plan footnote when a row is marked.
+// s_rolnik, s_wersja; "s_uwaga" is the over-plan footnote when a row is marked. When the rows
+// span several farms (years), s_rolnik (s_rok) names them all, in order, instead.
 void BindRecordsReport(Report& report, const Dataset& records,
                        const std::function<bool(const QString&, QString&)>& variables);
 // Loads the printout ("Filtr N": N only), binds it and prepares the pages.

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "common/command_output.h"
 #include "common/test_db.h"
 #include "livestock/herd.h"
 #include "plan/records.h"
@@ -20,6 +21,7 @@
 #include "store/dataset.h"
 
 using namespace ravelta;
+using ravelta::test::PdfText;
 using ravelta::test::TempDatabase;
 
 namespace {
@@ -122,11 +124,36 @@ TEST_F(Records, BoughtManureInKgPerTonneGivesTheSameDoseAndFollowsTheRecordsOwnF
   AddField("dz-pct", "1", "True");  // another field of the farm in %: not the record's
   const qint64 own = AddRecord({{"rodzaj_nawozu", "Obornik z zakupu"}, {"nr_dzialki", "dz-kgt"}, {"nr_pola", "2"},
                                 {"nawoz_ilosc", 30000}});
-  const qint64 noField = AddRecord({{"rodzaj_nawozu", "Obornik z zakupu"}, {"nr_dzialki", "dz-none"}, {"nawoz_ilosc", 30000}});
   Calculate(own);
-  Calculate(noField);
   EXPECT_EQ(Stored(own, "dawka_nawozu_ha").toDouble(), 150);
-  EXPECT_EQ(Stored(noField, "dawka_nawozu_ha").toDouble(), 150) << "no field: kg/t";
+}
+
+// The unit of the purchase contents is the record's field's: the field is found by its number,
+// else by its parcels however they are typed; a record of no field is refused, not guessed.
+TEST_F(Records, BoughtManureFindsItsFieldByNumberOrByParcelsTypedAnyWay) {
+  AddField("112/1,113", "7", "True");  // 0,5 % N
+  AddField("200", "8", "False");
+  struct Case {
+    const char* dzialka;
+    const char* pole;
+    double n;  // 0: refused
+  } cases[] = {
+      {"112/1,113", "", 150}, {"112/1, 113", "", 150}, {"113, 112/1", "", 150}, {" 113 ,112/1 ", "", 150},
+      {"inna działka", "7", 150},  // the field number decides
+      {"", "", 0},                {"113", "", 0},        {"112/1,113,114", "", 0}, {"999", "99", 0},
+  };
+  for (const Case& c : cases) {
+    const qint64 id = AddRecord(
+        {{"rodzaj_nawozu", "Obornik z zakupu"}, {"nr_dzialki", c.dzialka}, {"nr_pola", c.pole}, {"nawoz_ilosc", 30000}});
+    try {
+      Calculate(id);
+      EXPECT_EQ(Stored(id, "dawka_nawozu_ha").toDouble(), c.n) << c.dzialka << " / " << c.pole;
+    } catch (const RefusedNumber& refused) {
+      EXPECT_EQ(c.n, 0) << c.dzialka << " / " << c.pole << ": " << refused.reason.toStdString();
+      EXPECT_TRUE(refused.reason.contains(QStringLiteral("nie pasuje do żadnego pola"))) << refused.reason.toStdString();
+      EXPECT_TRUE(Stored(id, "dawka_nawozu_ha").isNull()) << c.dzialka;
+    }
+  }
 }
 
 TEST_F(Records, OwnManureTakesTheLivestockContentsAndLeavesTheLivestockRowsAsTheyWere) {
@@ -207,11 +234,42 @@ TEST_F(Records, CopyGoesOnlyToRecordsWithoutAFertiliserAndIsComputed) {
   f.rok = "2025";
   f.rolnik = "Kowalski";
   OpenRecordList(ds, f);
-  EXPECT_EQ(CopyToEmptyRecords(ds, copy), 2);
+  EXPECT_EQ(CountCopyTargets(ds, "2025", "Kowalski"), 2);
+  EXPECT_EQ(CopyToEmptyRecords(ds, copy, "2025", "Kowalski"), 2);
   EXPECT_EQ(Stored(empty1, "dawka_nawozu_pow").toDouble(), 127.5);
   EXPECT_EQ(Stored(empty2, "dawka_nawozu_pow").toDouble(), 51);
   EXPECT_EQ(Stored(taken, "rodzaj_nawozu").toString(), "Nawóz od sąsiada");
   EXPECT_EQ(Stored(taken, "dawka_nawozu_ha").toDouble(), 12);
+}
+
+// "bez filtra" and "Historia" widen the list; a copy still goes only to the current farm's
+// records of the working year, and the count asked about is the count written.
+TEST_F(Records, ACopyUnderWidenedFiltersStaysInTheFarmAndTheWorkingYear) {
+  const qint64 own1 = AddRecord({});
+  const qint64 own2 = AddRecord({{"nr_dzialki", "dz-2"}});
+  const qint64 lastYear = AddRecord({{"rok_zbioru", 2024}});
+  const qint64 noYear = AddRecord({{"rok_zbioru", QVariant()}});
+  const qint64 otherFarm = AddRecord({{"rolnik", "Nowak"}});
+  const qint64 otherFarmLastYear = AddRecord({{"rolnik", "Nowak"}, {"rok_zbioru", 2024}});
+  RecordCopy copy;
+  copy.rodzajNawozu = kSaletra;
+  copy.nawozIlosc = 100;
+  for (const bool allFarms : {false, true}) {
+    for (const bool history : {false, true}) {
+      Exec(QStringLiteral("UPDATE vesk_ewidencja SET rodzaj_nawozu=NULL, dawka_nawozu_ha=NULL"));
+      RecordFilter f;
+      f.rok = history ? QString() : QStringLiteral("2025");
+      f.rolnik = "Kowalski";
+      f.allFarms = allFarms;
+      Dataset ds;
+      OpenRecordList(ds, f);
+      EXPECT_EQ(CountCopyTargets(ds, "2025", "Kowalski"), 2) << allFarms << history;
+      EXPECT_EQ(CopyToEmptyRecords(ds, copy, "2025", "Kowalski"), 2) << allFarms << history;
+      for (const qint64 id : {own1, own2}) EXPECT_EQ(Stored(id, "dawka_nawozu_ha").toDouble(), 34) << allFarms << history;
+      for (const qint64 id : {lastYear, noYear, otherFarm, otherFarmLastYear})
+        EXPECT_TRUE(Stored(id, "rodzaj_nawozu").isNull()) << id << " " << allFarms << history;
+    }
+  }
 }
 
 TEST_F(Records, ACopyThatFailsWritesNoRecord) {
@@ -227,7 +285,7 @@ TEST_F(Records, ACopyThatFailsWritesNoRecord) {
   f.sort = "Id";
   OpenRecordList(ds, f);
   try {
-    CopyToEmptyRecords(ds, copy);
+    CopyToEmptyRecords(ds, copy, "2025", "Kowalski");
     FAIL() << "the copy went through";
   } catch (const RefusedNumber& refused) {
     EXPECT_TRUE(refused.reason.contains(QStringLiteral("Zabieg %1").arg(bad))) << refused.reason.toStdString();
@@ -265,6 +323,7 @@ TEST_F(Records, AppliedNitrogenAgainstThePlan) {
       {"above both", 100, 120, 130, 0, true, true},
       {"above the maximum only (a corrected plan)", 130, 120, 125, 0, false, true},
       {"natural N does not count against the mineral doses", 100, 120, 90, 80, false, false},
+      {"a typed organic fertiliser is no mineral N", 100, 120, 0, 0, false, false},
       {"a field without a plan shows no limit", {}, {}, 500, 0, false, false},
   };
   int i = 0;
@@ -274,31 +333,21 @@ TEST_F(Records, AppliedNitrogenAgainstThePlan) {
     AddRecord({{"nr_dzialki", dzialka}, {"rodzaj_nawozu", kSaletra}, {"dawka_nawozu_ha", c.mineral}});
     if (c.natural > 0)
       AddRecord({{"nr_dzialki", dzialka}, {"rodzaj_nawozu", "Obornik z zakupu"}, {"dawka_nawozu_ha", c.natural}});
+    const double typed = c.mineral == 0 ? 150 : 0;
+    if (typed > 0) AddRecord({{"nr_dzialki", dzialka}, {"rodzaj_nawozu", "Pomiot kurzy"}, {"dawka_nawozu_ha", typed}});
     const PlanCheck check = CheckPlotAgainstPlan("Kowalski", "2025", dzialka, "1");
     EXPECT_EQ(check.appliedMineral, c.mineral) << c.what;
-    EXPECT_EQ(check.applied(), c.mineral + c.natural) << c.what;
+    EXPECT_EQ(check.appliedOther, typed) << c.what;
+    EXPECT_EQ(check.applied(), c.mineral + c.natural + typed) << c.what;
     EXPECT_EQ(check.overPlanned(), c.overPlanned) << c.what;
     EXPECT_EQ(check.overMaximum(), c.overMaximum) << c.what;
     EXPECT_EQ(check.planned.has_value(), c.planned.isValid()) << c.what;
   }
 }
 
-struct Outcome {
-  int status;
-  QString out, err;
-};
+using Outcome = ravelta::test::CommandOutcome;
 
-Outcome Command(const QStringList& args) {
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  const int status = RunRecordsCommand(args);
-  Out().flush();
-  Err().flush();
-  Outcome r{status, QString(), QString()};
-  r.out = QString::fromStdString(testing::internal::GetCapturedStdout());
-  r.err = QString::fromStdString(testing::internal::GetCapturedStderr());
-  return r;
-}
+Outcome Command(const QStringList& args) { return ravelta::test::RunCaptured(RunRecordsCommand, args); }
 
 TEST_F(Records, CommandRecomputesTheYearsListAndPrintsEachRecord) {
   const qint64 id = AddRecord({{"rodzaj_nawozu", kSaletra}, {"nawoz_ilosc", 150}, {"powierz_zastos", 2.5}});
@@ -323,11 +372,65 @@ TEST_F(Records, CommandStoresNothingWhenARecordHoldsANonNumber) {
   EXPECT_EQ(Command({"--db", db.path(), "--farm", "Nikt", "--year", "2025", "--recompute"}).status, kExitFailure);
 }
 
-QString PdfText(const QString& pdf) {
-  QProcess p;
-  p.start("pdftotext", {"-layout", pdf, "-"});
-  if (!p.waitForFinished(30000) || p.exitCode() != 0) return "pdftotext failed: " + p.errorString();
-  return QString::fromUtf8(p.readAllStandardOutput());
+// A farm's own manure takes its contents from every livestock position: one it cannot read
+// stops the records, named as the livestock list names it, and nothing is written.
+TEST_F(Records, CommandStopsAtALivestockPositionItCannotRead) {
+  Exec(QStringLiteral("INSERT INTO vesk_prod_zwierzeca (rok, rolnik, rodzaj_zwierzat, system_utrzymania, stan_poczatkowy, "
+                      "okres_przebywania) VALUES (2025, 'Kowalski', 'Bydło / Krowy mleczne 6-8 tys. l/rok', "
+                      "'Płytka ściółka', 20, 12), (2025, 'Kowalski', 'Trzoda chlewna / Tuczniki', 'Płytka ściółka', 'abc', 12)"));
+  const qint64 id = AddRecord({{"rodzaj_nawozu", "Obornik z gospodarstwa"}, {"nawoz_ilosc", 20000}});
+  const Outcome r = Command({"--db", db.path(), "--farm", "Kowalski", "--year", "2025", "--recompute"});
+  EXPECT_EQ(r.status, kExitFailure);
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(r.err.startsWith("Nic nie zapisano: Zabieg " + QString::number(id))) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("Pozycja 2 (Trzoda chlewna / Tuczniki)")) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("abc")) << r.err.toStdString();
+  EXPECT_TRUE(Stored(id, "dawka_nawozu_ha").isNull());
+}
+
+// Under "bez filtra" or "Historia" the printout's lines come from several farms or years: each
+// line names its own, and the heading names them all.
+TEST_F(Records, APrintoutSpanningFarmsOrYearsNamesThemOnEveryLine) {
+  AddRecord({{"nr_dzialki", "dz-k"}, {"dawka_nawozu_ha", 10}});
+  AddRecord({{"nr_dzialki", "dz-k24"}, {"rok_zbioru", 2024}, {"dawka_nawozu_ha", 10}});
+  AddRecord({{"nr_dzialki", "dz-n"}, {"rolnik", "Nowak"}, {"dawka_nawozu_ha", 10}});
+  const auto column = [](const RecordFilter& f) {
+    Dataset ds;
+    OpenRecordList(ds, f);
+    const auto rows = RecordsReportRows(ds);
+    QStringList values;
+    for (int r = 0; r < rows->rowCount(); ++r)
+      values << rows->value(r, "nr_dzialki") + "=" + rows->value(r, "gospodarstwo_rok");
+    values.sort();
+    return values;
+  };
+  RecordFilter one;
+  one.rok = "2025";
+  one.rolnik = "Kowalski";
+  RecordFilter farms = one, years = one, both = one;
+  farms.allFarms = true;
+  years.rok.clear();
+  both.allFarms = true;
+  both.rok.clear();
+  EXPECT_EQ(column(one), QStringList{"dz-k="});
+  EXPECT_EQ(column(farms), (QStringList{"dz-k=Kowalski / 2025", "dz-n=Nowak / 2025"}));
+  EXPECT_EQ(column(years), (QStringList{"dz-k24=Kowalski / 2024", "dz-k=Kowalski / 2025"}));
+  EXPECT_EQ(column(both), (QStringList{"dz-k24=Kowalski / 2024", "dz-k=Kowalski / 2025", "dz-n=Nowak / 2025"}));
+
+  Dataset ds;
+  OpenRecordList(ds, both);
+  Report report;
+  PrepareRecordsReport(report, ds, true, [](const QString& name, QString& value) {
+    if (name == "s_rok") value = "2025";
+    else if (name == "s_rolnik") value = "Kowalski";
+    else return false;
+    return true;
+  });
+  QTemporaryDir dir;
+  ASSERT_TRUE(report.exportPdf(dir.filePath("r.pdf")));
+  const QString text = PdfText(dir.filePath("r.pdf"));
+  EXPECT_TRUE(text.contains("Gospodarstwo: Kowalski, Nowak")) << text.toStdString();
+  EXPECT_TRUE(text.contains("Rok zbioru: 2024, 2025")) << text.toStdString();
 }
 
 TEST_F(Records, BothPrintoutsCarryTheRegisterAndMarkAFieldOverItsPlan) {
@@ -377,10 +480,8 @@ TEST_F(Records, ReportKindsPrintTheNListWithZeroDosesAndTheFullList) {
   QTemporaryDir dir;
   for (const char* kind : {"records", "records-full"}) {
     const QString pdf = dir.filePath(QString::fromLatin1(kind) + ".pdf");
-    testing::internal::CaptureStdout();
-    const int status = RunReportCommand({kind, "--db", db.path(), "--farm", "Kowalski", "--year", "2025", "--pdf", pdf});
-    Out().flush();
-    testing::internal::GetCapturedStdout();
+    const int status =
+        ravelta::test::RunCaptured(RunReportCommand, {kind, "--db", db.path(), "--farm", "Kowalski", "--year", "2025", "--pdf", pdf}).status;
     ASSERT_EQ(status, kExitOk) << kind;
     const QString text = PdfText(pdf);
     EXPECT_TRUE(text.contains("dz-zero")) << kind;
