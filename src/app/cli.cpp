@@ -5,6 +5,7 @@
 
 #include "calculators/calc_command.h"
 #include "exchange/exchange_command.h"
+#include "livestock/allocate_command.h"
 #include "livestock/herd_command.h"
 #include "plan/recalc_command.h"
 #include "plan/report_command.h"
@@ -37,6 +38,7 @@ const QMap<QString, Subcommand>& Subcommands() {
        {kRecalcUsage, QStringLiteral("przeliczenie planu wszystkich pól gospodarstwa w roku"), RunRecalcCommand}},
       {QStringLiteral("herd"),
        {kHerdUsage, QStringLiteral("produkcja zwierzęca i nawozy naturalne gospodarstwa"), RunHerdCommand}},
+      {QStringLiteral("allocate"), {kAllocateUsage, QStringLiteral("przydział własnych nawozów naturalnych na pola gospodarstwa (z --apply zapis w polach)"), RunAllocateCommand}},
       {QStringLiteral("records"), {kRecordsUsage, QStringLiteral("przeliczenie dawek ewidencji nawożenia gospodarstwa w roku"), RunRecordsCommand}},
       {QStringLiteral("calc"),
        {kCalcUsage, QStringLiteral("kalkulatory (wapnowanie, mikroelementy, dobór nawozów, ogrodnictwo) bez ekranów"),

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <cmath>
+#include <functional>
 
 #include "store/checked_number.h"
 #include "store/database.h"
@@ -283,7 +284,10 @@ PositionResult CalculatePosition(const PositionInput& in, const HerdTables& tabl
     r.wNawozach += Map(Scaled(perHead, s), R2);
     const double amount = R2(h * s * row.produkcja);
     const Nutrients housed = Map(Scaled(perHead, h * s), R2);
-    switch (ClassOfFertiliser(row.systemRodzaj)) {
+    const FertiliserClass cls = ClassOfFertiliser(row.systemRodzaj);
+    if (cls == FertiliserClass::SolidOwn || cls == FertiliserClass::LiquidOwn)
+      r.terms.push_back({row.systemRodzaj, amount, housed});
+    switch (cls) {
       case FertiliserClass::SolidOwn:
         r.nawozyStale = amount;
         r.staleRazem += amount;
@@ -331,32 +335,55 @@ void OpenTradeRow(Dataset& trade, const QString& rok, const QString& rolnik, boo
   trade.post();
 }
 
+namespace {
+
+// Steps 1 to 11 for every position of the open list, in list order. `computed` gets each
+// position that could be computed, with the list's current row on it.
+void ForEachPosition(Dataset& list, const HerdTables& tables, QVector<HerdTotals::Refused>& refused,
+                     const std::function<void(const PositionInput&, const PositionResult&)>& computed) {
+  double okres = 0;
+  for (int i = 0; i < list.rowCount(); ++i) {
+    list.setCurrentRow(i);
+    PositionInput in;
+    try {
+      in = ReadPosition(list);
+    } catch (const RefusedNumber& why) {
+      const QString rodzaj = list.text(QStringLiteral("rodzaj_zwierzat"));
+      // Its kind still hands its period on to the positions below, as when it is computed.
+      if (const auto kind = tables.kind(rodzaj); kind && kind->refused.isEmpty() && kind->okres) okres = *kind->okres;
+      refused.push_back({i, PositionReason(i, rodzaj, why.reason)});
+      continue;
+    }
+    const PositionResult r = CalculatePosition(in, tables, okres);
+    if (!r.refused.isEmpty()) {
+      refused.push_back({i, PositionReason(i, in.rodzajZwierzat, r.refused)});
+      continue;
+    }
+    computed(in, r);
+  }
+}
+
+}  // namespace
+
+HerdPositions CalculatePositionsInMemory(const QString& rok, const QString& rolnik) {
+  HerdPositions p;
+  Dataset list;
+  OpenHerdList(list, rok, rolnik);
+  p.positions = list.rowCount();
+  ForEachPosition(list, HerdTables::Load(), p.refused,
+                  [&](const PositionInput&, const PositionResult& r) { p.results.push_back(r); });
+  return p;
+}
+
 HerdTotals CalculateHerd(Dataset& list) {
   HerdTotals t;
   if (!list.isOpen() || list.isEmpty()) return t;
   Transaction tx;
   const HerdTables tables = HerdTables::Load();
   const int current = list.currentRow();
-  double okres = 0;
   double djp = 0, stale = 0, plynne = 0;
   Nutrients wNawozach, staleSkladniki, plynneSkladniki;
-  for (int i = 0; i < list.rowCount(); ++i) {
-    list.setCurrentRow(i);
-    PositionInput in;
-    try {
-      in = ReadPosition(list);
-    } catch (const RefusedNumber& refused) {
-      const QString rodzaj = list.text(QStringLiteral("rodzaj_zwierzat"));
-      // Its kind still hands its period on to the positions below, as when it is computed.
-      if (const auto kind = tables.kind(rodzaj); kind && kind->refused.isEmpty() && kind->okres) okres = *kind->okres;
-      t.refused.push_back({i, PositionReason(i, rodzaj, refused.reason)});
-      continue;
-    }
-    const PositionResult r = CalculatePosition(in, tables, okres);
-    if (!r.refused.isEmpty()) {
-      t.refused.push_back({i, PositionReason(i, in.rodzajZwierzat, r.refused)});
-      continue;
-    }
+  ForEachPosition(list, tables, t.refused, [&](const PositionInput& in, const PositionResult& r) {
     WritePosition(list, in, r);
     list.post();
     djp += r.djp;
@@ -365,7 +392,7 @@ HerdTotals CalculateHerd(Dataset& list) {
     plynne += r.plynneRazem;
     staleSkladniki += r.staleSkladniki;
     plynneSkladniki += r.plynneSkladniki;
-  }
+  });
   list.setCurrentRow(current);
   tx.commit();
 

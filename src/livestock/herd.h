@@ -83,6 +83,14 @@ struct PositionInput {
   double stanSredniorocznyWpisany = 0;
 };
 
+// What one production row of a position adds to the farm's natural fertiliser while housed
+// (own kinds only): the amount R2(H·S·`produkcja`) and the nutrients in it.
+struct FertiliserTerm {
+  QString systemRodzaj;
+  double amount = 0;
+  Nutrients nutrients;
+};
+
 // What the calculation stores into the position, and what it adds to the farm's totals.
 struct PositionResult {
   QString refused;  // a table row the position needs cannot be read: nothing else is set
@@ -95,6 +103,7 @@ struct PositionResult {
   double nawozyStale = 0, nawozyPlynne = 0;  // t, m3 while housed (the last row of each class)
   double staleRazem = 0, plynneRazem = 0;    // what the position adds to the farm's amounts
   Nutrients staleSkladniki, plynneSkladniki;  // nutrients in those amounts
+  QVector<FertiliserTerm> terms;               // the same amounts row by row, in table order
 };
 
 // One position. `okres` is the period carried from the last kind found in this run.
@@ -151,6 +160,16 @@ void OpenTradeRow(Dataset& trade, const QString& rok, const QString& rolnik, boo
 // must be whole and none may be negative; a position that fails is reported and left as it was.
 // One transaction. Throws DbError.
 HerdTotals CalculateHerd(Dataset& list);
+
+// Steps 1 to 11 of "Oblicz" on every position of the farm's list of the year, in memory:
+// nothing is saved. Positions that cannot be computed are in `refused`, worded as CalculateHerd
+// words them, and have no result. Throws DbError.
+struct HerdPositions {
+  int positions = 0;
+  QVector<HerdTotals::Refused> refused;
+  QVector<PositionResult> results;  // the computed positions, in list order
+};
+HerdPositions CalculatePositionsInMemory(const QString& rok, const QString& rolnik);
 
 // "Do WYKORZYSTANIA w gospod." from the stored trade row and the fields' planned doses;
 // `nawozyStale`/`nawozyPlynne` are the farm's own production (the totals of "Oblicz").

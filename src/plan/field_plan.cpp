@@ -465,10 +465,13 @@ class PlanRun {
     _oblicz = _pobranie_N - _pobr_bobo - _pobr_obornik_przedplon - _pobr_miedzyplon - _pobranie_nat1 - _pobranie_nat2 -
               _gleba_azot - _prod_org;
     trace(S("KROK IX: Obliczenia azot: ") + N(_oblicz));
+    r_.nitrogenNeed = _oblicz;
+    r_.legume = isLegume();
 
     bool grassland = false;
     for (const char* word : kGrasslandWords) grassland = grassland || _gatunek.contains(S(word));
     const double factor = grassland ? kGrasslandUtilisation : kArableUtilisation;
+    r_.utilisationFactor = factor;
     _oblicz = Round(100 * _oblicz / factor) / 100;
     trace(S("KROK X: Obliczenia azot dawka N: ") + N(_oblicz));
     trace(S("roślina / współczynnik: ") + _gatunek + (grassland ? QStringLiteral(" / 0.8") : QStringLiteral(" / 0.7")));

@@ -39,6 +39,13 @@ struct FieldPlanResult {
   bool hideWarningLabel = false;  // hide "Proszę zmniejszyć dawki nawozów naturalnych "
   QString farmTotal;              // SumFarmMineralN: the farm-total field's text (when asked for)
 
+  // The nitrogen step, for the allocation of the farm's own manure: the need left after every
+  // credit (`_oblicz` of trace line "KROK IX", before the utilisation factor), that factor,
+  // and whether the crop is a legume (its dose is its maximum whatever the need).
+  double nitrogenNeed = 0;
+  double utilisationFactor = 0;
+  bool legume = false;
+
   bool completed() const { return ran && !stoppedAtCheck && error.isEmpty(); }
   QString allowedDoseText() const;
 };
