@@ -7,6 +7,8 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QSqlQuery>
+#include <QStringConverter>
+#include <QStringDecoder>
 #include <cmath>
 
 #include "farm/farms.h"
@@ -72,42 +74,331 @@ void InsertRow(const QString& table, const QStringList& columns, const QVariantL
        values);
 }
 
-struct ReadFile {
-  QVector<CsvRecord> records;
-  QStringList lines;
+// --- Reading a file ---------------------------------------------------------------------
+//
+// A file is read twice, a block at a time, so that memory stays bounded by the longest line
+// whatever the file's size: first its bytes are checked (size, line lengths, encoding), then
+// its records are read one by one while they are stored.
+
+constexpr qint64 kBlock = 64 * 1024;
+constexpr qint64 kMaxLineBytes = 64 * 1024;  // far above any line of the four kinds
+constexpr int kPanelLines = 1000;           // lines kept for the text panel
+
+// The largest file of each kind: a farm's parcels or fields are a few hundred kilobytes, a
+// registry file of the largest herds a few megabytes.
+qint64 MaxFileBytes(ImportKind kind) {
+  switch (kind) {
+    case ImportKind::Arimr:
+    case ImportKind::Lab: return 16 << 20;
+    case ImportKind::Irz: return 64 << 20;
+    case ImportKind::Cc: return 4 << 20;
+  }
+  return 4 << 20;
+}
+
+QString Megabytes(qint64 bytes) { return RealToText(std::round(double(bytes) / (1 << 20) * 10) / 10); }
+
+[[noreturn]] void RefuseLongLine(int line) {
+  throw DbError(QStringLiteral("Wiersz %1 jest za długi (ponad %2 KB): to nie jest plik tego rodzaju.")
+                    .arg(line)
+                    .arg(kMaxLineBytes / 1024) +
+                kNothingStored);
+}
+
+// What the first reading finds: the encoding and where the text starts (after a byte-order
+// mark).
+struct FileEncoding {
+  QStringConverter::Encoding encoding = QStringConverter::Utf8;
+  bool cp1250 = false;
+  qint64 textStart = 0;
 };
 
-ReadFile Read(const QString& path, QChar separator) {
-  QFile file(path);
+// Checks UTF-8 byte by byte across blocks, counting lines (LF, CRLF or CR each end one).
+class Utf8Scan {
+ public:
+  void feed(const char* data, qint64 size) {
+    for (qint64 i = 0; i < size; ++i) {
+      const auto b = static_cast<unsigned char>(data[i]);
+      if (b == '\n' || b == '\r') {
+        if (need_ > 0) invalid();
+        if (!(b == '\n' && lastCr_)) ++line_;
+        lastCr_ = b == '\r';
+        lineBytes_ = 0;
+        continue;
+      }
+      lastCr_ = false;
+      if (++lineBytes_ > kMaxLineBytes) RefuseLongLine(line_);
+      if (need_ > 0) {
+        if (b >= low_ && b <= high_) {
+          low_ = 0x80, high_ = 0xBF;
+          if (--need_ == 0) multiByte_ = true;
+          continue;
+        }
+        invalid();  // the sequence broke off: this byte starts afresh
+      }
+      if (b < 0x80) continue;
+      low_ = 0x80, high_ = 0xBF;
+      if (b >= 0xC2 && b <= 0xDF) {
+        need_ = 1;
+      } else if (b >= 0xE0 && b <= 0xEF) {
+        need_ = 2;
+        if (b == 0xE0) low_ = 0xA0;
+        if (b == 0xED) high_ = 0x9F;
+      } else if (b >= 0xF0 && b <= 0xF4) {
+        need_ = 3;
+        if (b == 0xF0) low_ = 0x90;
+        if (b == 0xF4) high_ = 0x8F;
+      } else {
+        invalid();
+      }
+    }
+  }
+  void finish() {
+    if (need_ > 0) invalid();
+  }
+  bool multiByte() const { return multiByte_; }  // a valid multi-byte sequence was seen
+  int firstInvalidLine() const { return firstInvalid_; }  // 0: the whole file is valid UTF-8
+
+ private:
+  void invalid() {
+    need_ = 0;
+    if (firstInvalid_ == 0) firstInvalid_ = line_;
+  }
+  int line_ = 1, firstInvalid_ = 0, need_ = 0;
+  qint64 lineBytes_ = 0;
+  unsigned char low_ = 0x80, high_ = 0xBF;
+  bool lastCr_ = false, multiByte_ = false;
+};
+
+QFile& OpenForReading(QFile& file, const QString& path) {
   if (path.isEmpty() || !file.exists()) throw DbError(QStringLiteral("Brak pliku o tej nazwie."));
   if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
     throw DbError(QStringLiteral("Nie można odczytać pliku \u201E%1\u201D.").arg(path));
-  const QString text = DecodeTextFile(file.readAll());
-  ReadFile read;
-  int openLine = 0;
-  if (!SplitCsv(text, separator, &read.records, &openLine))
-    throw DbError(QStringLiteral("Wiersz %1: cudzysłów nie został zamknięty.").arg(openLine) + kNothingStored);
-  read.lines = text.split(QLatin1Char('\n'));
-  for (QString& l : read.lines)
-    if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
-  if (!read.lines.isEmpty() && read.lines.last().isEmpty()) read.lines.removeLast();
-  return read;
+  return file;
 }
 
-bool Blank(const CsvRecord& r) { return r.fields.size() == 1 && r.fields[0].trimmed().isEmpty(); }
+// The first reading: the size of the file for its kind, the length of its lines, and its
+// encoding. A byte-order mark names the encoding; otherwise a file that is valid UTF-8 is
+// UTF-8, one without a single valid multi-byte sequence is Windows-1250 (the Polish 8-bit code
+// page), and one that has both is refused: read either way, some of its letters would be wrong.
+FileEncoding ScanFile(const QString& path, ImportKind kind) {
+  QFile file(path);
+  OpenForReading(file, path);
+  const qint64 size = file.size();
+  if (size > MaxFileBytes(kind))
+    throw DbError(QStringLiteral("Plik ma %1 MB, a plik tego rodzaju najwyżej %2 MB: to nie jest plik tego rodzaju.")
+                      .arg(Megabytes(size), Megabytes(MaxFileBytes(kind))) +
+                  kNothingStored);
+  FileEncoding found;
+  const QByteArray head = file.peek(4);
+  if (const auto bom = QStringConverter::encodingForData(head)) {
+    found.encoding = *bom;
+    found.textStart = *bom == QStringConverter::Utf8 ? 3 : (*bom == QStringConverter::Utf16LE || *bom == QStringConverter::Utf16BE) ? 2 : 4;
+    if (*bom != QStringConverter::Utf8) return found;  // line lengths are checked as the text is read
+    file.seek(found.textStart);
+  }
+  Utf8Scan scan;
+  QByteArray block;
+  while (!(block = file.read(kBlock)).isEmpty()) scan.feed(block.constData(), block.size());
+  if (file.error() != QFileDevice::NoError)
+    throw DbError(QStringLiteral("Nie można odczytać pliku \u201E%1\u201D.").arg(path));
+  scan.finish();
+  if (scan.firstInvalidLine() == 0) return found;
+  if (scan.multiByte() || found.textStart > 0)
+    throw DbError(QStringLiteral("Plik ma mieszane kodowanie znaków (wiersz %1).").arg(scan.firstInvalidLine()));
+  found.cp1250 = true;
+  return found;
+}
 
-// Asks the caller every 100 records whether to go on.
+// Asks the caller every 100 records, and at the end, whether to go on.
 class Progress {
  public:
-  Progress(const ImportProgress& callback, int total) : callback_(callback), total_(total) {}
-  void step(int done) {
-    if (callback_ && (done % 100 == 0 || done == total_) && !callback_(done, total_))
-      throw DbError(QStringLiteral("Import przerwany.") + kNothingStored);
+  explicit Progress(const ImportProgress& callback) : callback_(callback) {}
+  void step(qint64 done, qint64 total, bool last) {
+    if (!callback_ || (!last && ++records_ % 100 != 0)) return;
+    if (!callback_(int(done), int(total))) throw DbError(QStringLiteral("Import przerwany.") + kNothingStored);
   }
 
  private:
   const ImportProgress& callback_;
-  int total_;
+  qint64 records_ = 0;
+};
+
+// The second reading: records of fields, one at a time. A field that starts with a double
+// quote runs to the matching quote, separators and line breaks included, and a doubled quote
+// inside stands for one; anywhere else a quote is an ordinary character. Lines end with LF,
+// CRLF or CR. The header lines, and records with nothing in them but blanks (a line of
+// separators), are passed over; a record with a NUL character is refused. A file without one
+// record to read is refused at its end.
+class ImportReader {
+ public:
+  ImportReader(const QString& path, const FileEncoding& encoding, QChar separator, int headerLines,
+               const ImportProgress& progress)
+      : file_(path), separator_(separator), headerLines_(headerLines), progress_(progress) {
+    OpenForReading(file_, path);
+    total_ = file_.size();
+    file_.seek(encoding.textStart);
+    if (encoding.cp1250) {
+      decoder_ = QStringDecoder("windows-1250");
+      if (!decoder_.isValid())
+        throw DbError(QStringLiteral("Nie można odczytać pliku: nie jest zapisany w UTF-8, a program nie ma dekodera "
+                                     "kodowania windows-1250. Zapisz plik w UTF-8 i spróbuj ponownie."));
+    } else {
+      decoder_ = QStringDecoder(encoding.encoding);
+    }
+  }
+
+  // The next record with something in it; false at the end of the file.
+  bool next(CsvRecord& record) {
+    for (;;) {
+      if (!readRecord(record)) {
+        progress_.step(total_, total_, true);
+        if (data_ == 0) throw DbError(QStringLiteral("Plik nie zawiera danych do zaczytania."));
+        return false;
+      }
+      if (record.line <= headerLines_) continue;
+      bool blank = true;
+      for (const QString& f : std::as_const(record.fields)) {
+        for (QChar c : f)
+          if (!c.isSpace() && c != QChar(0)) {
+            blank = false;
+            break;
+          }
+        if (!blank) break;
+      }
+      if (blank) continue;
+      for (const QString& f : std::as_const(record.fields))
+        if (f.contains(QChar(0)))
+          throw DbError(QStringLiteral("Wiersz %1: znak NUL w tekście, to nie jest plik tekstowy.").arg(record.line) +
+                        kNothingStored);
+      ++data_;
+      progress_.step(file_.pos(), total_, false);
+      return true;
+    }
+  }
+
+  // The file's lines as read, for the text panel: the first ones of a long file.
+  QStringList panelLines() const {
+    QStringList lines = panel_;
+    if (linesRead_ > panel_.size())
+      lines << QStringLiteral("… i %1 dalszych wierszy.").arg(linesRead_ - panel_.size());
+    return lines;
+  }
+
+ private:
+  // The next physical line and what ended it ("" at the end of the file).
+  bool readLine(QString& text, QString& end) {
+    for (;;) {
+      qsizetype i = scanFrom_;
+      for (; i < pending_.size(); ++i) {
+        const QChar c = pending_[i];
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) break;
+      }
+      if (i < pending_.size()) {
+        const bool cr = pending_[i] == QLatin1Char('\r');
+        if (cr && i + 1 == pending_.size() && !atEnd_) {  // a CR at the block's end: LF may follow
+          scanFrom_ = i;
+          fill();
+          continue;
+        }
+        const qsizetype endLength = cr && i + 1 < pending_.size() && pending_[i + 1] == QLatin1Char('\n') ? 2 : 1;
+        text = pending_.left(i);
+        end = pending_.mid(i, endLength);
+        pending_.remove(0, i + endLength);
+        scanFrom_ = 0;
+        return took(text);
+      }
+      scanFrom_ = pending_.size();
+      if (pending_.size() > kMaxLineBytes) RefuseLongLine(lineNo_ + 1);
+      if (atEnd_) {
+        if (pending_.isEmpty()) return false;
+        text = pending_;
+        end.clear();
+        pending_.clear();
+        scanFrom_ = 0;
+        return took(text);
+      }
+      fill();
+    }
+  }
+
+  bool took(const QString& text) {
+    ++lineNo_;
+    ++linesRead_;
+    if (panel_.size() < kPanelLines) panel_ << text;
+    return true;
+  }
+
+  // Decodes the next block into the pending text; false (and atEnd_) when there is none.
+  bool fill() {
+    const QByteArray block = file_.read(kBlock);
+    if (file_.error() != QFileDevice::NoError)
+      throw DbError(QStringLiteral("Nie można odczytać pliku \u201E%1\u201D.").arg(file_.fileName()));
+    if (block.isEmpty()) {
+      atEnd_ = true;
+      return false;
+    }
+    pending_ += decoder_.decode(block);
+    return true;
+  }
+
+  bool readRecord(CsvRecord& record) {
+    QString text, end;
+    if (!readLine(text, end)) return false;
+    record.line = lineNo_;
+    record.fields.clear();
+    QString field;
+    bool quoted = false, fieldStart = true;
+    int quoteLine = lineNo_;
+    qsizetype length = 0;
+    for (;;) {
+      for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+          if (c != QLatin1Char('"')) {
+            field += c;
+          } else if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
+            field += c;
+            ++i;
+          } else {
+            quoted = false;
+          }
+        } else if (c == QLatin1Char('"') && fieldStart) {
+          quoted = true;
+          fieldStart = false;
+          quoteLine = lineNo_;
+        } else if (c == separator_) {
+          record.fields << field;
+          field.clear();
+          fieldStart = true;
+        } else {
+          field += c;
+          fieldStart = false;
+        }
+      }
+      if (!quoted) break;
+      // A quoted field goes on over the line break, kept as written.
+      field += end;
+      length += text.size();
+      if (length > kMaxLineBytes) RefuseLongLine(quoteLine);
+      if (!readLine(text, end))
+        throw DbError(QStringLiteral("Wiersz %1: cudzysłów nie został zamknięty.").arg(quoteLine) + kNothingStored);
+    }
+    record.fields << field;
+    return true;
+  }
+
+  QFile file_;
+  QStringDecoder decoder_;
+  QChar separator_;
+  int headerLines_;
+  Progress progress_;
+  qint64 total_ = 0;
+  QString pending_;
+  qsizetype scanFrom_ = 0;
+  bool atEnd_ = false;
+  int lineNo_ = 0, data_ = 0, linesRead_ = 0;
+  QStringList panel_;
 };
 
 QString Field(const CsvRecord& r, int i) { return i < r.fields.size() ? r.fields[i] : QString(); }
@@ -131,14 +422,21 @@ QString CropOfFile(const QString& crop, QHash<QString, QString>& cache) {
   return name;
 }
 
+// A parcel as stored and compared: without surrounding blanks or trailing dots ("12. " is "12").
+QString CleanParcel(QString parcel) {
+  parcel = parcel.trimmed();
+  while (parcel.endsWith(QLatin1Char('.')) || parcel.endsWith(QLatin1Char(' '))) parcel.chop(1);
+  return parcel;
+}
+
 QSet<QString> Parcels(const QString& nrDzialki) {
   QSet<QString> parcels;
-  for (const QString& p : nrDzialki.split(QLatin1Char(','), Qt::SkipEmptyParts)) parcels.insert(p.trimmed());
+  for (const QString& p : nrDzialki.split(QLatin1Char(','), Qt::SkipEmptyParts))
+    if (const QString clean = CleanParcel(p); !clean.isEmpty()) parcels.insert(clean);
   return parcels;
 }
 
-ImportResult ImportArimr(const ReadFile& file, const QString& rok, const QString& rolnik, const ImportOptions& o,
-                         const ImportProgress& callback) {
+ImportResult ImportArimr(ImportReader& reader, const QString& rok, const QString& rolnik, const ImportOptions& o) {
   ImportResult result;
   // The parcels the farm has registered in the year, by field number; the rows this import
   // adds join them as they are written.
@@ -146,7 +444,7 @@ ImportResult ImportArimr(const ReadFile& file, const QString& rok, const QString
   {
     QSqlQuery q = Exec(QStringLiteral("SELECT nr_pola, nr_dzialki FROM vesk_plan_nawoz_azot WHERE Rok=? AND Rolnik=?"),
                        {rok, rolnik});
-    while (q.next()) registered[q.value(0).toString()] += Parcels(q.value(1).toString());
+    while (q.next()) registered[q.value(0).toString().trimmed()] += Parcels(q.value(1).toString());
   }
   QHash<QString, QString> crops;
   const QString cropColumn = o.przedplon ? QStringLiteral("gatunek_przedplon") : QStringLiteral("gatunek_rosliny");
@@ -167,34 +465,34 @@ ImportResult ImportArimr(const ReadFile& file, const QString& rok, const QString
     open = false;
   };
   bool skipped = false;
-  Progress progress(callback, int(file.records.size()) - 1);
-  for (int i = 1; i < file.records.size(); ++i) {
-    progress.step(i);
-    const CsvRecord& r = file.records[i];
-    if (Blank(r)) continue;
+  CsvRecord r;
+  while (reader.next(r)) {
     if (r.fields.size() < 11)
       throw DbError(QStringLiteral("Wiersz %1: %2 pól, potrzeba co najmniej 11 (nr pola, …, identyfikator działki).")
                         .arg(r.line)
                         .arg(r.fields.size()) +
                     kNothingStored);
-    const QString fieldNo = r.fields[0];
-    const QString areaText = r.fields[2];
-    const QVariant lineArea = CellValue(QStringLiteral("real"), areaText, r.line, QStringLiteral("powierz_uprawy"));
-    const QString identifier = r.fields[10];
-    const QString parcel = identifier.mid(identifier.lastIndexOf(QLatin1Char('.')) + 1);
+    const QString fieldNo = r.fields[0].trimmed();
+    const QString fileCrop = r.fields[3].trimmed();
+    // A field row starts only at a crop; a line without one (the closing "Suma" line) adds a
+    // parcel only to the row of its own field number.
+    const bool starts = !fileCrop.isEmpty() && (!open || fieldNo != nrPola);
+    if (fileCrop.isEmpty() && (!open || fieldNo != nrPola)) continue;
+    const QVariant lineArea = CellValue(QStringLiteral("real"), r.fields[2], r.line, QStringLiteral("powierz_uprawy"));
+    const QString identifier = CleanParcel(r.fields[10]);
+    const QString parcel = CleanParcel(identifier.mid(identifier.lastIndexOf(QLatin1Char('.')) + 1));
     QSet<QString>& known = registered[fieldNo];
     if (!parcel.isEmpty() && known.contains(parcel)) {
       skipped = true;
       continue;
     }
-    if (!open || fieldNo != nrPola) {
+    if (starts) {
       flush();
       open = true;
       nrPola = fieldNo;
       area = lineArea;
       parcels.clear();
-      const QString fileCrop = r.fields[3];
-      crop = fileCrop.isEmpty() ? QString() : CropOfFile(fileCrop, crops);
+      crop = CropOfFile(fileCrop, crops);
     }
     if (!parcel.isEmpty()) {
       if (!parcels.isEmpty()) parcels += QLatin1Char(',');
@@ -210,25 +508,20 @@ ImportResult ImportArimr(const ReadFile& file, const QString& rok, const QString
 
 // --- Laboratory fields -------------------------------------------------------------------
 
-ImportResult ImportLab(const ReadFile& file, const QString& rok, const QString& rolnik, const ImportOptions& o,
-                       const ImportProgress& callback) {
+ImportResult ImportLab(ImportReader& reader, const QString& rok, const QString& rolnik, const ImportOptions& o) {
   ImportResult result;
   const QString table = QStringLiteral("vesk_plan_nawoz_azot");
   const QStringList tableColumns = TableColumns(table);
   const QHash<QString, QString> types = ColumnTypes(table);
+  const QString kProcent = QStringLiteral("procent");
   // Set after the file's values, so the file's own are not read.
-  QHash<QString, QVariant> fixed{{QStringLiteral("rolnik"), rolnik},
-                                 {QStringLiteral("rok"), rok.toInt()},
-                                 {QStringLiteral("procent"), QStringLiteral("True")}};
+  QHash<QString, QVariant> fixed{{QStringLiteral("rolnik"), rolnik}, {QStringLiteral("rok"), rok.toInt()}};
   if (o.uzupelnij) {
     fixed.insert(QStringLiteral("nr_pola"), o.nrPola);
     fixed.insert(QStringLiteral("gatunek_rosliny"), o.gatunekRosliny);
   }
-  Progress progress(callback, int(file.records.size()) - 1);
-  for (int i = 1; i < file.records.size(); ++i) {
-    progress.step(i);
-    const CsvRecord& r = file.records[i];
-    if (Blank(r)) continue;
+  CsvRecord r;
+  while (reader.next(r)) {
     QStringList columns;
     QVariantList values;
     QHash<QString, QString> texts;
@@ -236,11 +529,27 @@ ImportResult ImportLab(const ReadFile& file, const QString& rok, const QString& 
       const QString column = tableColumns[k];
       const QString lower = column.toLower();
       if (lower == QLatin1String("id") || fixed.contains(lower)) continue;
-      const QVariant v = CellValue(types.value(lower), r.fields[k], r.line, column);
+      QString text = r.fields[k];
+      // Plots and fields are compared and stored without stray blanks and trailing dots.
+      if (lower == QLatin1String("nr_dzialki")) text = CleanParcel(text);
+      if (lower == QLatin1String("nr_pola")) text = text.trimmed();
+      // The unit of the natural-fertiliser contents stays the file's: a field kept in kg/t
+      // read back as % would hold ten times its nitrogen.
+      if (lower == kProcent && !text.trimmed().isEmpty()) {
+        text = text.trimmed();
+        if (text != QLatin1String("True") && text != QLatin1String("False"))
+          RefuseLine(r.line, column, text, QStringLiteral("nie jest wartością True ani False"));
+      }
+      const QVariant v = CellValue(types.value(lower), text, r.line, column);
       if (v.isNull()) continue;
       columns << column;
       values << v;
-      texts.insert(lower, r.fields[k]);
+      texts.insert(lower, text);
+    }
+    // A file without the unit: a new field's, %.
+    if (!texts.contains(kProcent)) {
+      columns << kProcent;
+      values << QStringLiteral("True");
     }
     for (auto it = fixed.constBegin(); it != fixed.constEnd(); ++it) {
       columns << it.key();
@@ -248,10 +557,11 @@ ImportResult ImportLab(const ReadFile& file, const QString& rok, const QString& 
       texts.insert(it.key(), it.value().toString());
     }
     InsertRow(table, columns, values);
-    const QString nrPola = texts.value(QStringLiteral("nr_pola"));
-    const QString nrDzialki = texts.value(QStringLiteral("nr_dzialki"));
-    const int ilosc = Scalar(QStringLiteral("SELECT count(nr_dzialki) ilosc \nFROM vesk_plan_nawoz_azot\nWHERE Rok=?\n"
-                                            "AND nr_pola=?\nAND nr_dzialki=?\nAND Rolnik=?"),
+    const QString nrPola = texts.value(QStringLiteral("nr_pola")).trimmed();
+    const QString nrDzialki = CleanParcel(texts.value(QStringLiteral("nr_dzialki")));
+    const int ilosc = Scalar(QStringLiteral("SELECT count(*) ilosc \nFROM vesk_plan_nawoz_azot\nWHERE Rok=?\n"
+                                            "AND trim(ifnull(nr_pola,''))=?\nAND rtrim(trim(ifnull(nr_dzialki,'')),' .')=?\n"
+                                            "AND Rolnik=?"),
                              {rok, nrPola, nrDzialki, rolnik})
                           .toInt();
     if (ilosc > 1) {
@@ -268,8 +578,8 @@ ImportResult ImportLab(const ReadFile& file, const QString& rok, const QString& 
 
 // --- Animal registry ----------------------------------------------------------------------
 
-// The cattle category by sex and `wiek` (age in days less 365); a later rule replaces an
-// earlier match.
+// The cattle category by sex and age in days on "stan na"; a later rule replaces an earlier
+// match.
 struct CattleRule {
   const char* plec;
   double from;  // inclusive
@@ -295,10 +605,21 @@ QString CattleCategory(const QString& plec, double wiek) {
   return category;
 }
 
-ImportResult ImportIrz(const ReadFile& file, const QString& rok, const QString& rolnik, const ImportOptions& o,
-                       const ImportProgress& callback) {
+const QString kDateForms = QStringLiteral("nie jest datą (rrrr-mm-dd, dd.mm.rrrr albo dd/mm/rrrr)");
+
+// A date field of a registry line: nothing when empty, refused when it is no date.
+std::optional<QDate> RegistryDate(const CsvRecord& r, int k, const char* column) {
+  const QString text = Field(r, k);
+  if (text.trimmed().isEmpty()) return std::nullopt;
+  const auto date = GetDate(text);
+  if (!date) RefuseLine(r.line, QLatin1String(column), text, kDateForms);
+  return date;
+}
+
+ImportResult ImportIrz(ImportReader& reader, const QString& rok, const QString& rolnik, const ImportOptions& o) {
   ImportResult result;
   const QDate stanNa = o.stanNa.isValid() ? o.stanNa : QDate::currentDate();
+  const QString stanNaText = stanNa.toString(QStringLiteral("yyyy-MM-dd"));
   Exec(QStringLiteral("delete from vesk_irz"));
   static const char* const kColumns[] = {"nr_dzialalnosci", "nr_producenta", "nr_identyfikacyjny",
                                          "gatunek",         "data_przybycia", "data_wybycia",
@@ -306,11 +627,12 @@ ImportResult ImportIrz(const ReadFile& file, const QString& rok, const QString& 
   QStringList columns;
   for (const char* c : kColumns) columns << QLatin1String(c);
   columns << QStringLiteral("wiek") << QStringLiteral("gatunek_zwierzat") << QStringLiteral("ilosc");
-  Progress progress(callback, int(file.records.size()) - 1);
-  for (int i = 1; i < file.records.size(); ++i) {
-    progress.step(i);
-    const CsvRecord& r = file.records[i];
-    // Only a line with the holding's number is an animal (a blank or closing line is not).
+  // Animals on the farm on "stan na" that no category takes, by species as the file names it.
+  QStringList unclassedOrder;
+  QHash<QString, int> unclassed;
+  CsvRecord r;
+  while (reader.next(r)) {
+    // Only a line with the holding's number is an animal (a closing line is not).
     if (Field(r, 0).trimmed().isEmpty()) continue;
     QVariantList values;
     for (int k = 0; k < 9; ++k) {
@@ -319,32 +641,56 @@ ImportResult ImportIrz(const ReadFile& file, const QString& rok, const QString& 
     }
     const QString born = Field(r, 8);
     const auto birth = GetDate(born);
-    if (!birth) RefuseLine(r.line, QStringLiteral("data_urodzenia"), born, QStringLiteral("nie jest datą (rrrr-mm-dd, dd.mm.rrrr albo dd/mm/rrrr)"));
-    const double wiek = double(birth->daysTo(stanNa) - 365);
+    if (!birth) RefuseLine(r.line, QStringLiteral("data_urodzenia"), born, kDateForms);
+    if (*birth > stanNa)
+      RefuseLine(r.line, QStringLiteral("data_urodzenia"), born, QStringLiteral("jest późniejsza niż stan na ") + stanNaText);
+    const auto arrived = RegistryDate(r, 4, "data_przybycia");
+    const auto left = RegistryDate(r, 5, "data_wybycia");
+    // Counted only when on the farm on "stan na": arrived by then and not gone before it.
+    const bool present = (!arrived || *arrived <= stanNa) && (!left || *left >= stanNa);
+    const double wiek = double(birth->daysTo(stanNa));
+    const QString gatunek = Field(r, 3).trimmed();
     QString category;
-    if (Field(r, 3).trimmed().toLower() == QStringLiteral("bydło")) category = CattleCategory(Field(r, 6).trimmed(), wiek);
-    values << wiek << (category.isEmpty() ? QVariant() : QVariant(category)) << 1;
+    if (gatunek.toLower() == QStringLiteral("bydło")) category = CattleCategory(Field(r, 6).trimmed(), wiek);
+    if (present && category.isEmpty()) {
+      const QString species = gatunek.isEmpty() ? QStringLiteral("gatunek nie podany") : gatunek;
+      if (!unclassed.contains(species)) unclassedOrder << species;
+      ++unclassed[species];
+    }
+    values << wiek << (category.isEmpty() ? QVariant() : QVariant(category)) << (present ? QVariant(1) : QVariant());
     InsertRow(QStringLiteral("vesk_irz"), columns, values);
     ++result.count;
   }
-  // Each group of animals becomes a position of the livestock list.
-  QSqlQuery groups = Exec(QStringLiteral("Select gatunek_zwierzat, count(ilosc) ilosc \nFROM vesk_irz\n"
+  // Each category of the animals on the farm becomes a position of the livestock list, marked
+  // with the holding's number as a registry import's.
+  QSqlQuery groups = Exec(QStringLiteral("Select gatunek_zwierzat, count(ilosc) ilosc, min(nr_dzialalnosci)\nFROM vesk_irz\n"
+                                         "WHERE gatunek_zwierzat IS NOT NULL AND ilosc IS NOT NULL\n"
                                          "group by gatunek_zwierzat\nORDER BY gatunek_zwierzat"));
-  QVector<std::pair<QVariant, qlonglong>> rows;
-  while (groups.next()) rows.append({groups.value(0), groups.value(1).toLongLong()});
-  for (const auto& [kind, count] : rows)
+  struct Group {
+    QString kind;
+    qlonglong count;
+    QString holding;
+  };
+  QVector<Group> rows;
+  while (groups.next()) rows.append({groups.value(0).toString(), groups.value(1).toLongLong(), groups.value(2).toString()});
+  for (const Group& g : rows)
     InsertRow(QStringLiteral("vesk_prod_zwierzeca"),
               {QStringLiteral("rok"), QStringLiteral("data"), QStringLiteral("rolnik"), QStringLiteral("rodzaj_zwierzat"),
-               QStringLiteral("stan_poczatkowy")},
-              {rok.toInt(), TodayText(), rolnik, kind.isNull() ? QVariant(QString()) : kind, count});
+               QStringLiteral("stan_poczatkowy"), QStringLiteral("nr_identyfikacyjny")},
+              {rok.toInt(), TodayText(), rolnik, g.kind, g.count, g.holding});
+  if (!unclassedOrder.isEmpty()) {
+    QStringList parts;
+    for (const QString& species : std::as_const(unclassedOrder))
+      parts << QStringLiteral("%1 \u00D7 %2").arg(unclassed.value(species)).arg(species);
+    result.notes << QStringLiteral("Nie zaliczono: ") + parts.join(QStringLiteral(", ")) + QLatin1Char('.');
+  }
   result.done = QStringLiteral("Dane IRZ zaczytano.");
   return result;
 }
 
 // --- Herd states --------------------------------------------------------------------------
 
-ImportResult ImportCc(const ReadFile& file, const QString& rok, const QString& rolnik, const ImportOptions&,
-                      const ImportProgress& callback) {
+ImportResult ImportCc(ImportReader& reader, const QString& rok, const QString& rolnik, const ImportOptions&) {
   ImportResult result;
   const QString table = QStringLiteral("vesk_prod_zwierzeca");
   const QHash<QString, QString> types = ColumnTypes(table);
@@ -355,11 +701,8 @@ ImportResult ImportCc(const ReadFile& file, const QString& rok, const QString& r
       {10, "rozchod_razem"},     {11, "stan_koncowy"},  {12, "okres_przebywania"}, {13, "przelotowosc"},
       {14, "stan_srednioroczny"}, {19, "djp"},          {20, "wsp_djp"}};
   QHash<QString, QString> kinds;
-  Progress progress(callback, int(file.records.size()));
-  for (int i = 0; i < file.records.size(); ++i) {
-    progress.step(i + 1);
-    const CsvRecord& r = file.records[i];
-    if (r.line < 9) continue;  // eight lines of headers
+  CsvRecord r;
+  while (reader.next(r)) {
     const QString category = Field(r, 1);
     // The total line and blank lines name no category.
     if (category.trimmed().isEmpty()) continue;
@@ -393,23 +736,43 @@ ImportResult ImportCc(const ReadFile& file, const QString& rok, const QString& r
   return result;
 }
 
+// "uzupełnij" of the laboratory import takes only a crop of the crop list.
+void CheckListedCrop(const ImportOptions& o) {
+  if (!o.uzupelnij || o.gatunekRosliny.isEmpty()) return;
+  if (Scalar(QStringLiteral("SELECT count(*) FROM vesk_pobr_jedn_ravelta2 WHERE gatunek_rosliny=?"), {o.gatunekRosliny})
+          .toInt() == 0)
+    throw DbError(QStringLiteral("Gatunku rośliny \u201E%1\u201D nie ma na liście upraw.").arg(o.gatunekRosliny) +
+                  kNothingStored);
+}
+
 }  // namespace
 
 ImportResult ImportFile(ImportKind kind, const QString& path, const QString& rok, const QString& rolnik,
                         const ImportOptions& options, const ImportProgress& progress) {
-  // The parcel file is comma-separated, the others use ";".
-  const ReadFile file = Read(path, kind == ImportKind::Arimr ? QLatin1Char(',') : QLatin1Char(';'));
+  if (kind == ImportKind::Lab) CheckListedCrop(options);
+  const FileEncoding encoding = ScanFile(path, kind);
+  // The parcel file is comma-separated, the others use ";"; the herd-state file has eight
+  // lines of headers, the others one.
+  ImportReader reader(path, encoding, kind == ImportKind::Arimr ? QLatin1Char(',') : QLatin1Char(';'),
+                      kind == ImportKind::Cc ? 8 : 1, progress);
   Transaction tx;
   ImportResult result;
   switch (kind) {
-    case ImportKind::Arimr: result = ImportArimr(file, rok, rolnik, options, progress); break;
-    case ImportKind::Lab: result = ImportLab(file, rok, rolnik, options, progress); break;
-    case ImportKind::Irz: result = ImportIrz(file, rok, rolnik, options, progress); break;
-    case ImportKind::Cc: result = ImportCc(file, rok, rolnik, options, progress); break;
+    case ImportKind::Arimr: result = ImportArimr(reader, rok, rolnik, options); break;
+    case ImportKind::Lab: result = ImportLab(reader, rok, rolnik, options); break;
+    case ImportKind::Irz: result = ImportIrz(reader, rok, rolnik, options); break;
+    case ImportKind::Cc: result = ImportCc(reader, rok, rolnik, options); break;
   }
   tx.commit();
-  result.lines = file.lines;
+  result.lines = reader.panelLines();
   return result;
+}
+
+bool YearHoldsRegistryPositions(const QString& rok, const QString& rolnik) {
+  return Scalar(QStringLiteral("SELECT count(*) FROM vesk_prod_zwierzeca WHERE rok=? AND rolnik=? "
+                               "AND ifnull(nr_identyfikacyjny,'')<>''"),
+                {rok.toInt(), rolnik})
+             .toInt() > 0;
 }
 
 // --- Exports -----------------------------------------------------------------------------

@@ -26,7 +26,7 @@ enum class ImportKind {
 
 struct ImportOptions {
   bool przedplon = false;  // the parcel file's crop is the previous crop
-  bool uzupelnij = false;  // the laboratory rows take this field number and crop
+  bool uzupelnij = false;  // the laboratory rows take this field number and crop (one of the crop list)
   QString nrPola;
   QString gatunekRosliny;
   QDate stanNa;  // "stan na" of the registry import; today when not set
@@ -37,17 +37,36 @@ using ImportProgress = std::function<bool(int done, int total)>;
 
 struct ImportResult {
   int count = 0;        // "Pozycji zaczytano: "
-  QStringList lines;    // the file's lines as read, for the text panel
-  QStringList notes;    // parcels or fields skipped because they are already there
+  QStringList lines;    // the file's lines as read, for the text panel (the first 1000 of a long file)
+  // Parcels or fields skipped because they are already there; the registry's animals on the
+  // farm that no category takes ("Nie zaliczono: 1 × świnie, 2 × owce.").
+  QStringList notes;
   QString done;         // the closing message ("Dane upraw zaczytano.")
 };
 
-// Reads the file into the farm's year in one transaction. A missing file ("Brak pliku o tej
-// nazwie."), a line that cannot be read (its number names the line, the header being line 1,
-// and the field) or a stop through `progress` throws DbError and leaves the database as it was.
-// Numbers are refused only when they are not numbers: a negative value is stored as written.
+// Reads the file into the farm's year in one transaction. Refused with DbError, leaving the
+// database as it was: a missing file ("Brak pliku o tej nazwie."), a file too large for its
+// kind or with a line too long, a file that mixes UTF-8 with another encoding ("Plik ma
+// mieszane kodowanie znaków (wiersz 5)."), a file without a line of data ("Plik nie zawiera
+// danych do zaczytania."), a line that cannot be read (its number names the line, the header
+// being line 1, and the field; a NUL character too), and a stop through `progress`.
+// A file is read a block at a time: memory stays bounded by its longest line. A BOM names its
+// encoding; otherwise valid UTF-8 is UTF-8, and only a file without one valid UTF-8 multi-byte
+// sequence is Windows-1250. Lines end with LF, CRLF or CR; lines with nothing but blanks and
+// separators add nothing. Numbers are refused only when they are not numbers: a negative value
+// is stored as written.
+// Parcels: a field row starts only at a line with a crop; parcel identifiers are compared and
+// stored without surrounding blanks or trailing dots. Laboratory: the file's `procent` is kept
+// when it has one ("True"/"False"), otherwise "True". Registry: an animal's age is "stan na"
+// minus its birth (a birth after "stan na" is refused); only animals on the farm on "stan na"
+// count, and only those a category takes become positions, marked with the holding's number in
+// `nr_identyfikacyjny`.
 ImportResult ImportFile(ImportKind kind, const QString& path, const QString& rok, const QString& rolnik,
                         const ImportOptions& options = {}, const ImportProgress& progress = {});
+
+// True when the farm's livestock list of the year already holds positions of a registry
+// import: importing the same file again would count its animals twice.
+bool YearHoldsRegistryPositions(const QString& rok, const QString& rolnik);
 
 enum class ExportKind { Gospodarstwo, Dzialki, Zwierzeta, Ewidencja };
 

@@ -64,7 +64,15 @@ int RunImportCommand(const QStringList& args) {
     OpenExistingDatabase();
     const QString farm = parsed->value(kFarm);
     if (!FarmExists(farm)) return kExitFailure;
+    // The registry's animals are added beside the list's positions: a second import of the same
+    // file would count them twice.
+    const bool registered = kind == ImportKind::Irz && YearHoldsRegistryPositions(year, farm);
     const ImportResult result = ImportFile(kind, parsed->positional().at(1), year, farm, options);
+    if (registered)
+      Err() << QStringLiteral("Uwaga: lista zwierząt roku %1 miała już pozycje z importu IRZ; jeśli to ten sam plik, "
+                              "zwierzęta są policzone dwa razy.")
+                   .arg(year)
+            << Qt::endl;
     for (const QString& note : result.notes) Out() << note << Qt::endl;
     Out() << "Pozycji zaczytano: " << result.count << Qt::endl;
     return kExitOk;

@@ -1,7 +1,7 @@
 #include "store/command_line.h"
 
 #include <QDir>
-#include <QRegularExpression>
+#include <algorithm>
 
 #include "store/database.h"
 
@@ -95,8 +95,10 @@ void UseDatabaseFile(const QString& db) {
 void UseDatabaseOption(const CommandArgs& args) { UseDatabaseFile(args.value(QStringLiteral("--db"))); }
 
 bool IsFourDigitYear(const QString& year) {
-  static const QRegularExpression fourDigits(QStringLiteral("^\\d{4}$"));
-  return fourDigits.match(year).hasMatch();
+  // Exactly four ASCII digits: a pattern's "$" would let a trailing line break through, and
+  // "\d" other scripts' digits.
+  return year.size() == 4 &&
+         std::all_of(year.begin(), year.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
 bool FarmExists(const QString& farm) {

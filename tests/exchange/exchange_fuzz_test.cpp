@@ -91,8 +91,11 @@ TEST(ImportFuzz, MutatedFilesAreStoredAsCountedOrRefusedWhole) {
         EXPECT_EQ(RowCount(QLatin1String(reader.table)) - rowsBefore, r.count) << reader.corpus << " #" << i;
         ++stored;
       } catch (const DbError& e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Wiersz "))) << reader.corpus << " #" << i << ": "
-                                                                         << e.message().toStdString();
+        // A line named, or the file as a whole (mixed encodings, no line of data).
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Wiersz ")) ||
+                    e.message().startsWith(QStringLiteral("Plik ma mieszane kodowanie znaków (wiersz ")) ||
+                    e.message() == QStringLiteral("Plik nie zawiera danych do zaczytania."))
+            << reader.corpus << " #" << i << ": " << e.message().toStdString();
         EXPECT_EQ(Snapshot(), before) << reader.corpus << " #" << i;
         ++refused;
       }

@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "common/command_output.h"
 #include "common/test_db.h"
 #include "exchange/exchange_command.h"
 #include "store/csv_text.h"
@@ -92,6 +93,13 @@ TEST(CsvText, DecodesEveryEncodingAndSplitsQuotedFieldsWithEitherLineEnd) {
                {"UTF-16 with BOM", utf16},
                {"Windows-1250", "Byd\xB3o;\x84Ja\xB3\xF3wki; cielne\x94"}};
   for (const Case& c : cases) EXPECT_EQ(DecodeTextFile(c.bytes), expected) << c.name;
+  // A code page this build cannot decode is refused, never read as Latin-1.
+  try {
+    DecodeCodePage(QByteArrayLiteral("Byd\xB3o"), "x-no-such-code-page");
+    ADD_FAILURE() << "decoded without a decoder";
+  } catch (const DbError& e) {
+    EXPECT_TRUE(e.message().contains(QStringLiteral("nie ma dekodera kodowania x-no-such-code-page"))) << e.what();
+  }
 
   for (const char* end : {"\n", "\r\n"}) {
     const QString text = QStringLiteral("a;\"b;c\";\"d \"\"e\"\"\"%1\"x%1y\";z%1%1last").arg(QLatin1String(end));
@@ -195,26 +203,33 @@ TEST(LaboratoryImport, ReadsTheFieldListLayoutKeepsTextAndDropsDuplicates) {
             QStringList{"9|Pszenica ozima"});
 }
 
+// The age is "stan na" less the birth, in days; each bound of the categories on both sides.
 TEST(RegistryImport, AgesAndCategoriesOfCattleGroupedIntoTheLivestockList) {
   TempDatabase db;
   const QDate stanNa(2025, 1, 1);
   struct Animal {
     const char* gatunek;
     const char* plec;
-    int days;  // born this many days before "stan na"
-    int wiek;
+    int days;  // born this many days before "stan na": the age
     const char* category;
   } animals[] = {
-      {"bydło", "XX", 100, -265, "Bydło / Cielęta do 6 miesiąca"},
-      {"bydło", "XY", 100, -265, ""},
-      {"Bydło", "XX", 1565, 1200, "Bydło / Krowy mamki"},
-      {"bydło", "XX", 1125, 760, "Bydło / Jałówki cielne"},
-      {"bydło", "XX", 548, 183, "Bydło / Jałówki od 6 miesiąca do 1 roku "},
-      {"bydło", "XX", 731, 366, "Bydło / Jałówki powyżej 1 roku "},
-      {"bydło", "XY", 730, 365, "Bydło / Bydło opasowe od 6 miesiąca do 1 roku"},
-      {"bydło", "XY", 1124, 759, "Bydło / Bydło opasowe powyżej 1 roku"},
-      {"bydło", "XY", 1125, 760, "Bydło / Buhaje"},
-      {"owce", "XX", 1565, 1200, ""},
+      {"bydło", "XX", 0, "Bydło / Cielęta do 6 miesiąca"},
+      {"bydło", "XX", 182, "Bydło / Cielęta do 6 miesiąca"},
+      {"bydło", "XX", 183, "Bydło / Jałówki od 6 miesiąca do 1 roku "},
+      {"Bydło", "XX", 365, "Bydło / Jałówki od 6 miesiąca do 1 roku "},
+      {"bydło", "XX", 366, "Bydło / Jałówki powyżej 1 roku "},
+      {"bydło", "XX", 759, "Bydło / Jałówki powyżej 1 roku "},
+      {"bydło", "XX", 760, "Bydło / Jałówki cielne"},
+      {"bydło", "XX", 999, "Bydło / Jałówki cielne"},
+      {"bydło", "XX", 1000, "Bydło / Krowy mamki"},
+      {"bydło", "XY", 182, ""},
+      {"bydło", "XY", 183, "Bydło / Bydło opasowe od 6 miesiąca do 1 roku"},
+      {"bydło", "XY", 365, "Bydło / Bydło opasowe od 6 miesiąca do 1 roku"},
+      {"bydło", "XY", 366, "Bydło / Bydło opasowe powyżej 1 roku"},
+      {"bydło", "XY", 759, "Bydło / Bydło opasowe powyżej 1 roku"},
+      {"bydło", "XY", 760, "Bydło / Buhaje"},
+      {"owce", "XX", 1200, ""},
+      {"świnie", "XY", 200, ""},
   };
   QByteArray file = "nr_dzialalnosci;nr_producenta;nr_id;gatunek;przybycie;wybycie;plec;rasa;urodzenie\n";
   int n = 0;
@@ -233,25 +248,67 @@ TEST(RegistryImport, AgesAndCategoriesOfCattleGroupedIntoTheLivestockList) {
   Exec(QStringLiteral("INSERT INTO vesk_irz (nr_dzialalnosci) VALUES ('z poprzedniego pliku')"));
   ImportOptions o;
   o.stanNa = stanNa;
+  EXPECT_FALSE(YearHoldsRegistryPositions(kRok, kRolnik));
   const ImportResult r = ImportFile(ImportKind::Irz, WriteFile(db, QStringLiteral("irz.csv"), file), kRok, kRolnik, o);
-  EXPECT_EQ(r.count, 10);
+  const int total = int(std::size(animals));
+  EXPECT_EQ(r.count, total);
   EXPECT_EQ(r.done, "Dane IRZ zaczytano.");
+  // A young bull, a sheep and a pig are no position: the import says so.
+  EXPECT_EQ(r.notes, QStringList{"Nie zaliczono: 1 × bydło, 1 × owce, 1 × świnie."});
   const QStringList stored =
       Rows(QStringLiteral("SELECT wiek, ifnull(gatunek_zwierzat,''), ilosc, data_przybycia FROM vesk_irz ORDER BY Id"));
-  ASSERT_EQ(stored.size(), 10);
-  for (int i = 0; i < 10; ++i)
-    EXPECT_EQ(stored[i], QStringLiteral("%1|%2|1|01.02.2024").arg(animals[i].wiek).arg(QString::fromUtf8(animals[i].category)))
+  ASSERT_EQ(stored.size(), total);
+  for (int i = 0; i < total; ++i)
+    EXPECT_EQ(stored[i],
+              QStringLiteral("%1|%2|1|01.02.2024").arg(animals[i].days).arg(QString::fromUtf8(animals[i].category)))
         << i;
-  // Unclassified animals make one position with an empty kind.
-  EXPECT_EQ(Rows(QStringLiteral("SELECT rok, rolnik, ifnull(rodzaj_zwierzat,''), stan_poczatkowy FROM vesk_prod_zwierzeca "
-                                "ORDER BY Id")),
-            (QStringList{"2025|Kowalski||2", "2025|Kowalski|Bydło / Buhaje|1",
-                         "2025|Kowalski|Bydło / Bydło opasowe od 6 miesiąca do 1 roku|1",
-                         "2025|Kowalski|Bydło / Bydło opasowe powyżej 1 roku|1",
-                         "2025|Kowalski|Bydło / Cielęta do 6 miesiąca|1",
-                         "2025|Kowalski|Bydło / Jałówki cielne|1",
-                         "2025|Kowalski|Bydło / Jałówki od 6 miesiąca do 1 roku |1",
-                         "2025|Kowalski|Bydło / Jałówki powyżej 1 roku |1", "2025|Kowalski|Bydło / Krowy mamki|1"}));
+  // Only classed animals make positions, each marked as the registry's.
+  EXPECT_EQ(Rows(QStringLiteral("SELECT rok, rolnik, rodzaj_zwierzat, stan_poczatkowy, nr_identyfikacyjny "
+                                "FROM vesk_prod_zwierzeca ORDER BY Id")),
+            (QStringList{"2025|Kowalski|Bydło / Buhaje|1|PL001",
+                         "2025|Kowalski|Bydło / Bydło opasowe od 6 miesiąca do 1 roku|2|PL001",
+                         "2025|Kowalski|Bydło / Bydło opasowe powyżej 1 roku|2|PL001",
+                         "2025|Kowalski|Bydło / Cielęta do 6 miesiąca|2|PL001",
+                         "2025|Kowalski|Bydło / Jałówki cielne|2|PL001",
+                         "2025|Kowalski|Bydło / Jałówki od 6 miesiąca do 1 roku |2|PL001",
+                         "2025|Kowalski|Bydło / Jałówki powyżej 1 roku |2|PL001",
+                         "2025|Kowalski|Bydło / Krowy mamki|1|PL001"}));
+  EXPECT_TRUE(YearHoldsRegistryPositions(kRok, kRolnik));
+  EXPECT_FALSE(YearHoldsRegistryPositions(QStringLiteral("2026"), kRolnik));
+  EXPECT_FALSE(YearHoldsRegistryPositions(kRok, QStringLiteral("Nowak")));
+}
+
+// Only the animals on the farm on "stan na" count: not those gone before it, nor those that
+// came after it.
+TEST(RegistryImport, CountsOnlyTheAnimalsOnTheFarmOnTheDay) {
+  TempDatabase db;
+  struct Case {
+    const char* przybycie;
+    const char* wybycie;
+    bool counted;
+  } cases[] = {
+      {"", "", true},
+      {"2024-12-31", "", true},
+      {"2025-01-01", "", true},            // came that day
+      {"2025-01-02", "", false},           // came after
+      {"", "2024-12-31", false},           // gone before
+      {"", "2025-01-01", true},            // left that day: still there
+      {"01.06.2024", "02.01.2025", true},  // left later
+      {"2024-06-01", "2024-09-01", false},
+  };
+  QByteArray file = "a;b;c;d;e;f;g;h;i\n";
+  for (const Case& c : cases)
+    file += QByteArray("PL1;P;ID;bydło;") + c.przybycie + ";" + c.wybycie + ";XX;HF;2023-01-01\n";
+  ImportOptions o;
+  o.stanNa = QDate(2025, 1, 1);
+  const ImportResult r = ImportFile(ImportKind::Irz, WriteFile(db, QStringLiteral("irz.csv"), file), kRok, kRolnik, o);
+  EXPECT_EQ(r.count, int(std::size(cases)));
+  EXPECT_TRUE(r.notes.isEmpty()) << r.notes.join(" ").toStdString();
+  const QStringList counted = Rows(QStringLiteral("SELECT ilosc IS NOT NULL FROM vesk_irz ORDER BY Id"));
+  for (int i = 0; i < int(std::size(cases)); ++i)
+    EXPECT_EQ(counted.value(i), cases[i].counted ? "1" : "0") << cases[i].przybycie << " " << cases[i].wybycie;
+  EXPECT_EQ(Rows(QStringLiteral("SELECT rodzaj_zwierzat, stan_poczatkowy FROM vesk_prod_zwierzeca")),
+            QStringList{"Bydło / Jałówki powyżej 1 roku |5"});
 }
 
 TEST(HerdStateImport, StoresPositionsWithTheirAverageStockAndNeverTheTotalLine) {
@@ -262,7 +319,7 @@ TEST(HerdStateImport, StoresPositionsWithTheirAverageStockAndNeverTheTotalLine) 
       db, QStringLiteral("cc.csv"),
       HerdStates(HerdLine(cows, "10;2;1;0;13;-1;3;0;2;11;12;1.5;10.25", "10.25", "1") +
                  HerdLine("Nieznane zwierz\xEA", "1;;;;;;;;;;12;;1", "0,1", "0,1") +
-                 HerdLine("Jałówki bez DJP", "1;;;;;;;;;;12;;1", "", "0,3") +  // no DJP: not kept
+                 HerdLine("Ja\xB3\xF3wki bez DJP", "1;;;;;;;;;;12;;1", "", "0,3") +  // no DJP: not kept
                  HerdLine("", "11;;;;;;;;;;;;11,25", "11,35", "") + HerdLine("Razem", "11;;;;;;;;;;;;11,25", "11,35", "1")));
   const ImportResult r = ImportFile(ImportKind::Cc, path, kRok, kRolnik);
   EXPECT_EQ(r.count, 2);
@@ -299,6 +356,9 @@ TEST(ImportRefusal, ABadLineNamesLineAndFieldAndChangesNothing) {
       {ImportKind::Cc, HerdStates(HerdLine("Cielęta", "1;;;;;;;;;;;;1", "1", "1") + HerdLine("Cielęta", "1;;;;;;;;;;;;1", "1.234,5", "1")),
        "Wiersz 10, pole djp: „1.234,5” nie jest liczbą."},
       {ImportKind::Lab, "nr_dzialki;nr_pola\n1;2\n\"3;4\n", "Wiersz 3: cudzysłów nie został zamknięty."},
+      {ImportKind::Irz, irzHeader + good + "PL1;P;ID;bydło;;;XX;HF;2999-01-01\n",
+       "Wiersz 3, pole data_urodzenia: „2999-01-01” jest późniejsza niż stan na "},
+      {ImportKind::Irz, irzHeader + "PL1;P;ID;bydło;;wczoraj;XX;HF;2024-01-01\n", "Wiersz 2, pole data_wybycia: „wczoraj” nie jest datą"},
   };
   const QStringList before = UserTables();
   for (const Case& c : cases) {
@@ -314,6 +374,125 @@ TEST(ImportRefusal, ABadLineNamesLineAndFieldAndChangesNothing) {
   EXPECT_EQ(Message([&] { ImportFile(ImportKind::Irz, path, kRok, kRolnik, {}, [](int, int) { return false; }); }),
             "Import przerwany. Nic nie zaczytano.");
   EXPECT_EQ(UserTables(), before);
+}
+
+// What each reader makes of lines without data, encodings, line ends and sizes: the fields or
+// animals it counts, or the refusal (and then nothing changed).
+TEST(ImportReading, JunkLinesEncodingsLineEndsAndSizes) {
+  TempDatabase db;
+  const QByteArray irzHeader = "a;b;c;d;e;f;g;h;i\n";
+  const QByteArray cow = "PL1;P;ID;bydło;;;XX;HF;2020-01-01\n";
+  const QByteArray labHeader = "rok;data;rolnik;nr_armir;powierz_gosp;uprawa_intensywna;djp;plan_azot;plan_azot_maks;"
+                               "plan_nawozenia;nr_dzialki;nr_pola\n";
+  const QByteArray labLine = ";;;;;;;;;;12;1\n";
+  QByteArray binary;
+  for (int i = 0; i < 4096; ++i) binary += char(i % 256);
+  QByteArray tooLong = irzHeader + "PL1;" + QByteArray(70 * 1024, 'x') + "\n";
+  QByteArray tooLarge = HerdStates("");
+  while (tooLarge.size() <= 5 * 1024 * 1024) tooLarge += HerdLine("Cielęta", "1;;;;;;;;;;;;1", "1", "1");
+  struct Case {
+    const char* what;
+    ImportKind kind;
+    QByteArray bytes;
+    int count;            // when read
+    const char* refusal;  // the start of the message when refused
+  } cases[] = {
+      {"parcels: commas only, no crop, the total line, a blank line", ImportKind::Arimr,
+       kParcelHeader + Parcel("1", "2", "burak", "PL.1") + ",,,,,,,,,,,\n" + Parcel("2", "1", "", "PL.5") +
+           "Suma,,3,,,,,,,,,\n\n" + Parcel("1", "2", "", "PL.2"),
+       1, nullptr},
+      {"laboratory: separator-only lines", ImportKind::Lab, labHeader + labLine + ";;;;;;\n;;\r\n", 1, nullptr},
+      {"registry: Windows-1250 throughout", ImportKind::Irz, irzHeader + "PL1;P;ID;byd\xB3o;;;XX;HF;2020-01-01\n", 1, nullptr},
+      {"registry: CR-only line ends", ImportKind::Irz, QByteArray(irzHeader + cow + cow + cow).replace('\n', '\r'), 3, nullptr},
+      {"registry: UTF-8 with a BOM, CRLF", ImportKind::Irz,
+       "\xEF\xBB\xBF" + QByteArray(irzHeader + cow).replace("\n", "\r\n"), 1, nullptr},
+      {"UTF-8 with one Windows-1250 byte", ImportKind::Irz, irzHeader + cow + cow + cow + "PL1;P;ID;byd\xB3o;;;XX;HF;2020-01-01\n",
+       0, "Plik ma mieszane kodowanie znaków (wiersz 5)."},
+      {"a BOM and a Windows-1250 byte", ImportKind::Irz, "\xEF\xBB\xBF" + irzHeader + "PL1;P;ID;byd\xB3o;;;XX;HF;2020-01-01\n",
+       0, "Plik ma mieszane kodowanie znaków (wiersz 2)."},
+      {"an empty file", ImportKind::Irz, "", 0, "Plik nie zawiera danych do zaczytania."},
+      {"a header alone", ImportKind::Lab, labHeader, 0, "Plik nie zawiera danych do zaczytania."},
+      {"blank lines only", ImportKind::Arimr, kParcelHeader + ",,,\n\n  \n", 0, "Plik nie zawiera danych do zaczytania."},
+      {"all NUL bytes", ImportKind::Irz, QByteArray(1000, '\0'), 0, "Plik nie zawiera danych do zaczytania."},
+      {"NUL lines", ImportKind::Cc, HerdStates(QByteArray(5, '\0') + "\n" + QByteArray(5, '\0')), 0,
+       "Plik nie zawiera danych do zaczytania."},
+      {"a NUL in a field", ImportKind::Irz, irzHeader + QByteArray("PL1;P;I\0D;bydło;;;XX;HF;2020-01-01\n", 35), 0,
+       "Wiersz 2: znak NUL w tekście"},
+      {"a binary file", ImportKind::Lab, binary, 0, "Wiersz 3: znak NUL w tekście"},
+      {"a line too long", ImportKind::Irz, tooLong, 0, "Wiersz 2 jest za długi (ponad 64 KB)"},
+      {"a file too large for its kind", ImportKind::Cc, tooLarge, 0, "Plik ma 5 MB, a plik tego rodzaju najwyżej 4 MB"},
+  };
+  for (const Case& c : cases) {
+    Exec(QStringLiteral("DELETE FROM vesk_plan_nawoz_azot"));
+    Exec(QStringLiteral("DELETE FROM vesk_prod_zwierzeca"));
+    const QStringList before = UserTables();
+    const QString path = WriteFile(db, QStringLiteral("plik.csv"), c.bytes);
+    ImportResult r;
+    const QString message = Message([&] { r = ImportFile(c.kind, path, kRok, kRolnik); });
+    if (c.refusal) {
+      EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.refusal))) << c.what << ": " << message.toStdString();
+      EXPECT_EQ(UserTables(), before) << c.what;
+      continue;
+    }
+    EXPECT_EQ(message, "") << c.what;
+    EXPECT_EQ(r.count, c.count) << c.what;
+  }
+  // Windows-1250 read as such: the animal is classed.
+  const QString path = WriteFile(db, QStringLiteral("cp.csv"), irzHeader + "PL1;P;ID;byd\xB3o;;;XX;HF;2020-01-01\n");
+  ImportFile(ImportKind::Irz, path, kRok, kRolnik);
+  EXPECT_EQ(Rows(QStringLiteral("SELECT gatunek, gatunek_zwierzat FROM vesk_irz")), QStringList{"bydło|Bydło / Krowy mamki"});
+  // The parcel file's lines without a crop: the one of field 1 joins it, the others add nothing.
+  const QString parcels = WriteFile(db, QStringLiteral("p.csv"), cases[0].bytes);
+  Exec(QStringLiteral("DELETE FROM vesk_plan_nawoz_azot"));
+  const ImportResult read = ImportFile(ImportKind::Arimr, parcels, kRok, kRolnik);
+  EXPECT_EQ(Rows(QStringLiteral("SELECT nr_pola, nr_dzialki, gatunek_rosliny FROM vesk_plan_nawoz_azot")),
+            QStringList{"1|1,2|Burak cukrowy"});
+  EXPECT_EQ(read.lines.size(), 7);  // the text panel shows the file as it is
+}
+
+// Parcel identifiers with a trailing blank or dot are the parcels already registered.
+TEST(ParcelImport, ComparesAndStoresParcelsTrimmed) {
+  TempDatabase db;
+  Exec(QStringLiteral("INSERT INTO vesk_plan_nawoz_azot (rok, rolnik, nr_pola, nr_dzialki) VALUES (2025, ?, '1', '12')"),
+       {kRolnik});
+  const QString path = WriteFile(db, QStringLiteral("p.csv"),
+                                 kParcelHeader + Parcel("1", "2", "burak", "PL.0001.12 ") + Parcel("1", "2", "burak", "PL.0001.12.") +
+                                     Parcel(" 2 ", "1", "burak", " PL.0001.13. ") + Parcel("2", "1", "burak", "PL.0001.14 "));
+  const ImportResult r = ImportFile(ImportKind::Arimr, path, kRok, kRolnik);
+  EXPECT_EQ(r.count, 1);
+  EXPECT_EQ(r.notes.size(), 1);
+  EXPECT_EQ(Rows(QStringLiteral("SELECT nr_pola, nr_dzialki FROM vesk_plan_nawoz_azot ORDER BY Id")),
+            (QStringList{"1|12", "2|13,14"}));
+  // The same parcels again, however they are written, add nothing.
+  EXPECT_EQ(ImportFile(ImportKind::Arimr, path, kRok, kRolnik).count, 0);
+}
+
+// A field kept in kg/t exported and read back stays in kg/t: the file's unit is kept; a file
+// without one gives a new field's, %; the laboratory's own lines likewise.
+TEST(LaboratoryImport, KeepsTheUnitOfTheFile) {
+  TempDatabase db;
+  Exec(QStringLiteral("INSERT INTO vesk_plan_nawoz_azot (rok, rolnik, nr_pola, nr_dzialki, procent, nawoz_nat1_azot) "
+                      "VALUES (2025, ?, '1', '12', 'False', 5), (2025, ?, '2', '13', 'True', 0.5)"),
+       {kRolnik, kRolnik});
+  Dataset fields;
+  OpenExportList(ExportKind::Dzialki, fields, kRok, kRolnik);
+  const QString path = QDir(db.dir()).filePath(QStringLiteral("pola.csv"));
+  WriteCsvFile(path, ExportRecords(fields));
+  ImportFile(ImportKind::Lab, path, QStringLiteral("2026"), kRolnik);
+  EXPECT_EQ(Rows(QStringLiteral("SELECT nr_pola, procent, nawoz_nat1_azot FROM vesk_plan_nawoz_azot WHERE rok=2026 ORDER BY Id")),
+            (QStringList{"1|False|5", "2|True|0,5"}));
+
+  const QString noUnit = WriteFile(db, QStringLiteral("lab.csv"), "rok;data;rolnik;nr_armir;powierz_gosp\n;;;;1\n");
+  ImportFile(ImportKind::Lab, noUnit, QStringLiteral("2027"), kRolnik);
+  EXPECT_EQ(Rows(QStringLiteral("SELECT procent FROM vesk_plan_nawoz_azot WHERE rok=2027")), QStringList{"True"});
+
+  // A unit that is neither is refused, not read as kg/t.
+  QStringList columns = TableColumns(QStringLiteral("vesk_plan_nawoz_azot"));
+  QStringList values;
+  for (const QString& c : columns) values << (c == "procent" ? QStringLiteral("tak") : QString());
+  const QString odd = WriteFile(db, QStringLiteral("odd.csv"), (columns.join(';') + "\n" + values.join(';') + "\n").toUtf8());
+  EXPECT_TRUE(Message([&] { ImportFile(ImportKind::Lab, odd, QStringLiteral("2028"), kRolnik); })
+                  .contains(QStringLiteral("pole procent: „tak” nie jest wartością True ani False")));
 }
 
 TEST(Export, QuotesOnlyWhatNeedsItWritesBomAndCrlfAndRoundTripsThroughTheLaboratoryImport) {
@@ -393,19 +572,31 @@ TEST(ExchangeCommands, ExitCodesAndWhatTheyPrint) {
       {"records export", false, QStringList{"ewidencja", out + ".txt"} + common, 0, "Wyeksportowano pozycji: 2"},
       {"empty export", false, QStringList{"zwierzeta", out + "2"} + common, 0, "Wyeksportowano pozycji: 0"},
       {"unknown export", false, QStringList{"pola", out} + common, 2, "nieznany rodzaj eksportu"},
+      {"a year with a line break", true, {"arimr", parcels, "--db", db.path(), "--farm", kRolnik, "--year", "2025\n"}, 2,
+       "rok musi mieć cztery cyfry"},
+      {"a year in other digits", false, {"dzialki", out, "--db", db.path(), "--farm", kRolnik, "--year", "２０２５"}, 2,
+       "rok musi mieć cztery cyfry"},
+      {"a crop off the list", true, QStringList{"lab", parcels, "--field-no", "1", "--crop", "Kapusta z Marsa"} + common, 1,
+       "Gatunku rośliny „Kapusta z Marsa” nie ma na liście upraw."},
   };
   for (const Case& c : cases) {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int status = c.import ? RunImportCommand(c.args) : RunExportCommand(c.args);
-    const QString stdOut = QString::fromStdString(testing::internal::GetCapturedStdout());
-    const QString stdErr = QString::fromStdString(testing::internal::GetCapturedStderr());
+    const auto [status, stdOut, stdErr] = test::RunCaptured(c.import ? RunImportCommand : RunExportCommand, c.args);
     EXPECT_EQ(status, c.status) << c.name;
     EXPECT_TRUE((c.status == 0 ? stdOut : stdErr).contains(QString::fromUtf8(c.printed))) << c.name << ": " << stdOut.toStdString() << stdErr.toStdString();
     if (c.status != 0) {
       EXPECT_TRUE(stdOut.isEmpty()) << c.name;
     }
   }
+  // The registry's file twice: the second time the command warns that the animals are there.
+  const QString irz = WriteFile(db, QStringLiteral("irz.csv"), "a;b;c;d;e;f;g;h;i\nPL1;P;ID;bydło;;;XX;HF;2020-01-01\n");
+  for (const bool second : {false, true}) {
+    const auto [status, stdOut, stdErr] = test::RunCaptured(RunImportCommand, QStringList{"irz", irz} + common);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(stdOut.contains("Pozycji zaczytano: 1")) << stdOut.toStdString();
+    EXPECT_EQ(stdErr.contains(QStringLiteral("Uwaga: lista zwierząt roku 2025 miała już pozycje z importu IRZ")), second)
+        << stdErr.toStdString();
+  }
+  Exec(QStringLiteral("DELETE FROM vesk_prod_zwierzeca"));
   // What the commands did: one field from the good file (as the previous crop), the list
   // exported beside it, and no file for the empty list.
   OpenExistingDatabase();
