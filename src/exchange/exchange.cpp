@@ -814,16 +814,35 @@ QStringList ExportRecords(const Dataset& list, int onlyRow) {
 }
 
 QString WithCsvExtension(const QString& path) {
-  if (!QFileInfo(path).suffix().isEmpty()) return path;
+  // A folder, a pipe or a device keeps its name, to be refused as the target, not to get a
+  // ".csv" inside or beside it.
+  const QFileInfo chosen(path);
+  if (path.endsWith(QLatin1Char('/')) || (chosen.exists() && !chosen.isFile()) || !chosen.suffix().isEmpty()) return path;
   return path + QStringLiteral(".csv");
 }
 
 void WriteCsvFile(const QString& path, const QStringList& records) {
+  const auto fail = [&path](const QString& why) {
+    throw DbError(QStringLiteral("Nie można zapisać pliku \u201E%1\u201D: %2").arg(path, why));
+  };
+  // Only a regular file is replaced, or a new one made: a pipe or a device is no file to put a
+  // list in, and a folder none to overwrite.
+  const QFileInfo target(path);
+  if (path.endsWith(QLatin1Char('/')) || target.isDir()) fail(QStringLiteral("to jest folder."));
+  if (target.exists() && !target.isFile()) fail(QStringLiteral("to nie jest zwykły plik."));
+  const QFileInfo folder(target.absolutePath());
+  if (!folder.isDir()) fail(QStringLiteral("brak folderu."));
   QByteArray bytes("\xEF\xBB\xBF");
   for (const QString& r : records) bytes += r.toUtf8() + "\r\n";
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw DbError(QStringLiteral("Nie można zapisać pliku \u201E%1\u201D: %2").arg(path, file.errorString()));
+  if (!file.open(QIODevice::WriteOnly))
+    fail(!folder.isWritable() || (target.exists() && !target.isWritable()) ? QStringLiteral("brak uprawnień do zapisu.")
+                                                                          : QStringLiteral("nie można go otworzyć do zapisu."));
+  if (file.write(bytes) != bytes.size()) {
+    file.cancelWriting();
+    fail(QStringLiteral("zapis przerwany, plik nie został zapisany."));
+  }
+  if (!file.commit()) fail(QStringLiteral("zapis przerwany, plik nie został zapisany."));
 }
 
 }  // namespace ravelta

@@ -80,11 +80,14 @@ void OpenExportList(ExportKind kind, Dataset& list, const QString& rok, const QS
 // value holding ";", a quote or a line break in quotes).
 QStringList ExportRecords(const Dataset& list, int onlyRow = -1);
 
-// The name finally written: ".csv" appended when the chosen name has no extension.
+// The name finally written: ".csv" appended when the chosen name has no extension (the name of
+// a folder, a pipe or a device is left as it is, for WriteCsvFile to refuse).
 QString WithCsvExtension(const QString& path);
 
 // Writes the records whole or not at all: UTF-8 with a byte-order mark, CRLF after each
-// record. Throws DbError naming the file.
+// record. Only a regular file is replaced, or a new one made in an existing folder; a folder,
+// a pipe or a device is refused. Throws DbError naming the file and why, in Polish
+// ("Nie można zapisać pliku „…”: brak folderu.").
 void WriteCsvFile(const QString& path, const QStringList& records);
 
 }  // namespace ravelta

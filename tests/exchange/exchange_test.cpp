@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <sys/stat.h>
 
 #include "common/command_output.h"
 #include "common/test_db.h"
@@ -540,6 +541,45 @@ TEST(Export, QuotesOnlyWhatNeedsItWritesBomAndCrlfAndRoundTripsThroughTheLaborat
   EXPECT_TRUE(ExportRecords(none).isEmpty());
 }
 
+// An export replaces only a regular file or makes a new one; anything else is refused in
+// Polish and left as it was.
+TEST(Export, WritesOnlyARegularFileOrANewOne) {
+  TempDatabase db;
+  const QDir dir(db.dir());
+  ASSERT_TRUE(dir.mkdir(QStringLiteral("folder")));
+  const QString fifo = dir.filePath(QStringLiteral("potok"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString old = WriteFile(db, QStringLiteral("stary.csv"), "stary");
+  struct Case {
+    const char* what;
+    QString chosen;
+    const char* refusal;  // nullptr: written
+  } cases[] = {
+      {"a new name", dir.filePath(QStringLiteral("nowy")), nullptr},
+      {"a regular file", old, nullptr},
+      {"a pipe", fifo, "to nie jest zwykły plik."},
+      {"a device", QStringLiteral("/dev/null"), "to nie jest zwykły plik."},
+      {"a folder", dir.filePath(QStringLiteral("folder")), "to jest folder."},
+      {"a folder's name with a slash", dir.filePath(QStringLiteral("folder/")), "to jest folder."},
+      {"a missing folder", dir.filePath(QStringLiteral("brak/plik.csv")), "brak folderu."},
+  };
+  for (const Case& c : cases) {
+    const QString path = WithCsvExtension(c.chosen);
+    const QString message = Message([&] { WriteCsvFile(path, {QStringLiteral("a;b"), QStringLiteral("1;2")}); });
+    if (!c.refusal) {
+      EXPECT_EQ(message, "") << c.what;
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.what;
+      EXPECT_EQ(f.readAll(), "\xEF\xBB\xBF" "a;b\r\n1;2\r\n") << c.what;
+      continue;
+    }
+    EXPECT_EQ(message, QStringLiteral("Nie można zapisać pliku „%1”: %2").arg(path, QString::fromUtf8(c.refusal))) << c.what;
+  }
+  EXPECT_FALSE(QFileInfo(fifo).isFile());
+  EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("folder"))).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("folder.csv"))));
+}
+
 TEST(ExchangeCommands, ExitCodesAndWhatTheyPrint) {
   TempDatabase db;
   Exec(QStringLiteral("INSERT INTO vesk_gospodarstwa (rok, rolnik) VALUES (2025, ?)"), {kRolnik});
@@ -571,6 +611,7 @@ TEST(ExchangeCommands, ExitCodesAndWhatTheyPrint) {
       {"export", false, QStringList{"dzialki", out} + common, 0, "Wyeksportowano pozycji: 1"},
       {"records export", false, QStringList{"ewidencja", out + ".txt"} + common, 0, "Wyeksportowano pozycji: 2"},
       {"empty export", false, QStringList{"zwierzeta", out + "2"} + common, 0, "Wyeksportowano pozycji: 0"},
+      {"export into a folder", false, QStringList{"dzialki", db.dir() + "/"} + common, 1, "to jest folder."},
       {"unknown export", false, QStringList{"pola", out} + common, 2, "nieznany rodzaj eksportu"},
       {"a year with a line break", true, {"arimr", parcels, "--db", db.path(), "--farm", kRolnik, "--year", "2025\n"}, 2,
        "rok musi mieć cztery cyfry"},
