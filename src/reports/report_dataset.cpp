@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "store/csv_text.h"
+#include "store/database.h"
 #include "store/dataset.h"
 
 namespace ravelta {
@@ -53,9 +54,16 @@ std::shared_ptr<TableReportDataset> ReadCsvReportDataset(const QString& path, QS
     if (error) *error = QStringLiteral("Nie można otworzyć pliku: %1").arg(path);
     return nullptr;
   }
+  QString text;
+  try {
+    text = DecodeTextFile(file.readAll());
+  } catch (const DbError& e) {  // no decoder for the file's code page
+    if (error) *error = e.message() + QStringLiteral(" Plik: ") + path;
+    return nullptr;
+  }
   QVector<CsvRecord> split;
   int openLine = 0;
-  if (!SplitCsv(DecodeTextFile(file.readAll()), QLatin1Char(';'), &split, &openLine)) {
+  if (!SplitCsv(text, QLatin1Char(';'), &split, &openLine)) {
     if (error) *error = QStringLiteral("Cudzysłów otwarty w wierszu %1 nie jest zamknięty: %2").arg(openLine).arg(path);
     return nullptr;
   }

@@ -3,6 +3,8 @@
 #include <QStringConverter>
 #include <QStringDecoder>
 
+#include "store/database.h"
+
 namespace ravelta {
 
 QString DecodeTextFile(const QByteArray& bytes) {
@@ -16,9 +18,17 @@ QString DecodeTextFile(const QByteArray& bytes) {
   QString text = utf8(bytes);
   if (!utf8.hasError()) return text;
   // Files written on a Polish Windows system are in its 8-bit code page.
-  QStringDecoder cp1250("windows-1250");
-  if (cp1250.isValid()) return cp1250(bytes);
-  return QString::fromLatin1(bytes);
+  return DecodeCodePage(bytes, "windows-1250");
+}
+
+QString DecodeCodePage(const QByteArray& bytes, const char* encoding) {
+  QStringDecoder decoder(encoding);
+  if (!decoder.isValid())
+    throw DbError(QStringLiteral("Nie można odczytać pliku: nie jest zapisany w UTF-8, a program nie ma dekodera "
+                                 "kodowania %1 (biblioteka Qt bez obsługi tego kodowania). Zapisz plik w UTF-8 "
+                                 "i spróbuj ponownie.")
+                      .arg(QString::fromLatin1(encoding)));
+  return decoder(bytes);
 }
 
 bool SplitCsv(const QString& text, QChar separator, QVector<CsvRecord>* records, int* openLine) {

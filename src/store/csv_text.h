@@ -10,8 +10,13 @@
 namespace ravelta {
 
 // A byte-order mark selects UTF-8 or UTF-16 (the mark is dropped); otherwise valid UTF-8 is
-// read as UTF-8 and anything else as Windows-1250, the Polish 8-bit code page.
+// read as UTF-8 and anything else as Windows-1250, the Polish 8-bit code page. Throws DbError
+// when that decoder is missing (see DecodeCodePage).
 QString DecodeTextFile(const QByteArray& bytes);
+
+// Bytes in a named 8-bit code page. Throws DbError when this build of Qt has no decoder for it:
+// read as Latin-1 instead, Polish letters would be stored wrong without a word.
+QString DecodeCodePage(const QByteArray& bytes, const char* encoding);
 
 // One record and the line of the file it starts on (1 = the first line).
 struct CsvRecord {
