@@ -310,7 +310,7 @@ void CheckComplete(const QString& path) {
     if (!existing.contains(t.name.toLower())) missing << t.name;
   QStringList empty;
   if (missing.isEmpty()) {
-    for (int n : CreationTexts()) {
+    for (int n : TextsOfEveryCreation()) {
       const QString table = ReferenceTable(n);
       if (!Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(table)).toBool()) empty << table;
     }
@@ -533,10 +533,6 @@ QString ReplaceDatabase(const std::function<void()>& fill, bool backup) {
 void CreateTables() {
   for (const TableDef& t : Tables()) {
     BuildStep(QStringLiteral("tabela ") + t.name);
-    if (t.name == QLatin1String("vesk_ogrodnictwo")) {
-      TryExec(CreateTableStatement(t.name));
-      continue;
-    }
     Exec(CreateTableStatement(t.name));
   }
 }

@@ -12,11 +12,17 @@ void PrepareDatabaseForLogin() {
 }
 
 QString CreateDatabase() {
+  // One transaction: the tables, their migration and every reference text, so that the new
+  // file is complete before it replaces the old one (an import or a calculator run before the
+  // first login finds its crops, animals and horticultural limits), with the fertilisers'
+  // lime content stored at once.
   return ReplaceDatabase(
       [] {
+        Transaction tx;
         CreateTables();
-        LoadReferenceData();
         MigrateSchema();
+        LoadReferenceData();
+        tx.commit();
       },
       true);
 }

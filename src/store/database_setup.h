@@ -10,9 +10,9 @@ namespace ravelta {
 // records table. Throws DbError (the login stops there).
 void PrepareDatabaseForLogin();
 
-// "Założenie Bazy Danych": CreateTables, LoadReferenceData and MigrateSchema into a new file
-// that replaces the old one only when complete, after a checked backup of the old one (see
-// ReplaceDatabase). Returns the backup's path ("" when there was no file). Throws DbError;
+// "Założenie Bazy Danych": CreateTables, MigrateSchema and LoadReferenceData (all sixteen
+// texts), in one transaction, into a new file that replaces the old one only when complete,
+// after a checked backup of the old one (see ReplaceDatabase). Returns the backup's path ("" when there was no file). Throws DbError;
 // the old database is then left as it was.
 QString CreateDatabase();
 

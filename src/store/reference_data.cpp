@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSet>
 #include <QStringList>
 #include <QVariantList>
 
@@ -123,9 +124,14 @@ int LoadReferenceText(const QString& table, const QString& text) {
   QSqlQuery insert(QSqlDatabase::database(QStringLiteral("ravelta")));
   int preparedWidth = -1;
   int stored = 0;
+  // A line repeated character for character adds nothing a lookup could find (the first row
+  // wins) and would show its entry twice in every list read from the table: the first is kept.
+  QSet<QString> seen;
   for (int li = 1; li < lines.size(); ++li) {
     QString line = lines[li];
     if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    if (seen.contains(line)) continue;
+    seen.insert(line);
     const QStringList fields = line.split(QLatin1Char(';'));
     QVector<int> positions;
     QVariantList values;
@@ -163,6 +169,11 @@ int LoadReferenceText(const QString& table, const QString& text) {
 }
 
 const QList<int>& CreationTexts() {
+  static const QList<int> texts{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  return texts;
+}
+
+const QList<int>& TextsOfEveryCreation() {
   static const QList<int> texts{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
   return texts;
 }

@@ -128,7 +128,7 @@ TEST(DatabaseCreation, BackupHoldsAChangeThatWasOnlyInTheWal) {
 
   const QString backup = CreateDatabase();
   EXPECT_EQ(Farms(), QString());
-  EXPECT_EQ(RowCount(QStringLiteral("vesk_liczby_gran")), 187);
+  EXPECT_EQ(RowCount(QStringLiteral("vesk_liczby_gran")), 185);
   SetDatabasePath(backup);
   EXPECT_EQ(Farms(), QStringLiteral("Nowak"));
   EXPECT_EQ(Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));

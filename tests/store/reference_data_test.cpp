@@ -4,6 +4,7 @@
 
 #include "common/test_db.h"
 #include "store/database.h"
+#include "store/database_setup.h"
 #include "store/reference_data.h"
 #include "store/schema.h"
 
@@ -33,15 +34,27 @@ const TextShape kShapes[] = {
     {15, "vesk_zwierzeta", 124, 2, true},            {16, "vesk_ogrodnictwo", 124, 42, true},
 };
 
-// A database as "Założenie Bazy Danych" leaves it, before any login.
-void CreateAsNewDatabase() {
-  CreateSchema();
-  LoadReferenceData();
-  MigrateSchema();
+// The lines of the delivered texts that repeat an earlier line of the same text character for
+// character: the loader stores each of them once.
+const struct {
+  int number;
+  const char* line;
+} kRepeatedLines[] = {
+    {1, "Rośliny energetyczne;Inne energetyczne;;;0,9;5;1,5;8;1;0;0;0;0;5;1,5;8;1;;100;;1;;"},
+    {11, "0;Makro;P2O5;;0;0;0;5,04;bardzo niska;0"},  // the second P2O5 block of category 0 starts
+    {11, "0;Makro;P2O5;;0;0;5,05;10,04;niska;0"},     // as the first one does
+    {16, "Warzywa;Szparag;kg/ha;60;100;;;;;;175;70;0;0;0;305;235;170;80;0;;;;;;;;;;;75;0;0;0;;;;;;;;0"},
+};
+
+// Rows a text leaves in its table.
+int StoredRows(const TextShape& s) {
+  int repeated = 0;
+  for (const auto& r : kRepeatedLines) repeated += r.number == s.number;
+  return s.rows - repeated;
 }
 
-void ExpectCountsAfterLogin() {
-  for (const TextShape& s : kShapes) EXPECT_EQ(RowCount(QLatin1String(s.table)), s.rows) << s.table;
+void ExpectEveryTableLoaded(const char* when) {
+  for (const TextShape& s : kShapes) EXPECT_EQ(RowCount(QLatin1String(s.table)), StoredRows(s)) << when << ": " << s.table;
 }
 
 // A scratch table of the three column kinds the loader distinguishes.
@@ -52,46 +65,87 @@ void CreateScratchTable() {
 
 }  // namespace
 
-TEST(ReferenceData, EveryTextHasItsRowsAndFields) {
+TEST(ReferenceData, EveryTextHasItsRowsFieldsAndKnownRepeatedLines) {
+  QStringList repeated;
   for (const TextShape& s : kShapes) {
     EXPECT_EQ(ReferenceTable(s.number), QLatin1String(s.table));
     const QString text = ReferenceText(s.number);
     ASSERT_TRUE(text.endsWith(QLatin1Char('\n'))) << s.number;
     const QStringList lines = text.chopped(1).split(QLatin1Char('\n'));
     EXPECT_EQ(lines.size() - 1, s.rows) << s.number;
-    for (const QString& line : lines) {
+    for (int i = 0; i < lines.size(); ++i) {
+      const QString& line = lines[i];
       EXPECT_FALSE(line.contains(QLatin1Char('\r'))) << s.number;
       EXPECT_EQ(line.count(QLatin1Char(';')) + 1, s.fields) << s.number << ": " << line.toStdString();
+      if (i > 0 && lines.mid(1, i - 1).contains(line)) repeated << QStringLiteral("%1: %2").arg(s.number).arg(line);
     }
   }
+  QStringList known;
+  for (const auto& r : kRepeatedLines) known << QStringLiteral("%1: %2").arg(r.number).arg(QString::fromUtf8(r.line));
+  EXPECT_EQ(repeated, known);
 }
 
-TEST(ReferenceData, CountsAfterCreationAndAfterOneAndTwoLogins) {
+TEST(ReferenceData, CreationLoadsEveryTextAndLoginsKeepTheCounts) {
   TempDatabase db(TempDatabase::Fill::Empty);
-  CreateAsNewDatabase();
-  for (const TextShape& s : kShapes)
-    EXPECT_EQ(RowCount(QLatin1String(s.table)), s.number <= 13 ? s.rows : 0) << "after creation: " << s.table;
+  CreateDatabase();
+  ExpectEveryTableLoaded("after creation");
   EXPECT_EQ(RowCount(QStringLiteral("vesk_azot_gleba")), 12);  // the header line is never a row
 
   RefreshReferenceData();
-  ExpectCountsAfterLogin();
+  ExpectEveryTableLoaded("after a login");
   RefreshReferenceData();
-  ExpectCountsAfterLogin();
+  ExpectEveryTableLoaded("after two logins");
 }
 
-TEST(ReferenceData, LimeContentArrivesWithTheFirstLogin) {
-  TempDatabase db(TempDatabase::Fill::Empty);
-  CreateAsNewDatabase();
-  // Loaded before the migration added wapn: the eighth field was not stored.
-  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM vesk_nawozy WHERE wapn IS NOT NULL")).toInt(), 0);
+// No reference table holds two rows equal in every column: a list read from it offers each
+// entry once, and the first of equal rows was the one every lookup found anyway.
+TEST(ReferenceData, NoTableHoldsARowTwice) {
+  TempDatabase db;
+  for (const TextShape& s : kShapes) {
+    QStringList columns;
+    const TableDef& t = Table(QLatin1String(s.table));
+    for (const auto* part : {&t.columns, &t.added})
+      for (const Column& c : *part) columns << c.name;
+    const int distinct =
+        Scalar(QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT %1 FROM %2)").arg(columns.join(QLatin1Char(',')), QLatin1String(s.table)))
+            .toInt();
+    EXPECT_EQ(distinct, RowCount(QLatin1String(s.table))) << s.table;
+  }
+  const QString asparagus = QStringLiteral("SELECT count(*) FROM vesk_ogrodnictwo WHERE Rodzaj=? AND Gatunek_rosliny=?");
+  EXPECT_EQ(Scalar(asparagus, {QStringLiteral("Warzywa"), QStringLiteral("Szparag")}).toInt(), 1);
+}
 
-  RefreshReferenceData();
+TEST(ReferenceData, LoaderKeepsTheFirstOfIdenticalLines) {
+  TempDatabase db(TempDatabase::Fill::Empty);
+  CreateScratchTable();
+  // Equal text is what counts: "1,0" and a trailing blank make other lines.
+  EXPECT_EQ(LoadReferenceText(QStringLiteral("scratch"), QStringLiteral("nazwa;ilosc;kat;uwagi\n"
+                                                                        "A;1;;x\nB;2;;y\nA;1;;x\r\nA;1,0;;x\nA;1;;x \nB;2;;y\n")),
+            4);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT group_concat(nazwa || ilosc || uwagi || '|', '') FROM (SELECT * FROM scratch ORDER BY Id)"))
+                .toString(),
+            QStringLiteral("A1.0x|B2.0y|A1.0x|A1.0x |"));
+}
+
+TEST(ReferenceData, LimeContentIsStoredAtCreation) {
+  TempDatabase db(TempDatabase::Fill::Empty);
+  CreateDatabase();
   EXPECT_EQ(Scalar(QStringLiteral("SELECT wapn FROM vesk_nawozy WHERE nawoz_nazwa=? ORDER BY Id"), {QStringLiteral("Wapno tlenkowe")})
                 .toDouble(),
             40.0);
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM vesk_nawozy WHERE wapn IS NOT NULL")).toInt(), 20);
   // Id comes from the database, never from the eighth field: consecutive, one per row.
   EXPECT_EQ(Scalar(QStringLiteral("SELECT max(Id)-min(Id) FROM vesk_nawozy")).toInt(), 178);
+}
+
+// A database made before creation loaded texts 14 to 16 holds them only after its first login:
+// it is opened, and the login fills them.
+TEST(ReferenceData, OlderDatabaseWithoutTheImportDictionariesIsOpenedAndFilledAtLogin) {
+  TempDatabase db;
+  for (const char* t : {"vesk_uprawy", "vesk_zwierzeta", "vesk_ogrodnictwo"}) Exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+  CloseDatabase();
+  PrepareDatabaseForLogin();
+  ExpectEveryTableLoaded("after the login");
 }
 
 TEST(ReferenceData, FertiliserRowsKeepNullsAndSpaces) {
@@ -140,7 +194,7 @@ TEST(ReferenceData, LoginEmptiesTheAnimalRegistryTables) {
   RefreshReferenceData();
   EXPECT_EQ(RowCount(QStringLiteral("vesk_irz")), 0);
   EXPECT_EQ(RowCount(QStringLiteral("vesk_prod_zwierzeca_irz")), 0);
-  EXPECT_EQ(RowCount(QStringLiteral("vesk_liczby_gran")), 188);
+  EXPECT_EQ(RowCount(QStringLiteral("vesk_liczby_gran")), 185 + 1);
 }
 
 TEST(ReferenceData, RefreshOnAMissingTableLeavesEveryTableAsItWas) {
@@ -159,7 +213,7 @@ TEST(ReferenceData, RefreshOnAMissingTableLeavesEveryTableAsItWas) {
   EXPECT_EQ(RowCount(QStringLiteral("vesk_djp")), 1);
   for (const TextShape& s : kShapes) {
     if (s.number != 12 && s.number != 16) {
-      EXPECT_EQ(RowCount(QLatin1String(s.table)), s.rows) << s.table;
+      EXPECT_EQ(RowCount(QLatin1String(s.table)), StoredRows(s)) << s.table;
     }
   }
 
@@ -175,7 +229,7 @@ TEST(ReferenceData, RefreshOnAMissingTableLeavesEveryTableAsItWas) {
   EXPECT_EQ(RowCount(QStringLiteral("vesk_irz")), 1);
   EXPECT_EQ(RowCount(QStringLiteral("vesk_djp")), 1);
   EXPECT_EQ(RowCount(QStringLiteral("vesk_zwierzeta")), 124);
-  EXPECT_EQ(RowCount(QStringLiteral("vesk_pobr_jedn_ravelta2")), 154);
+  EXPECT_EQ(RowCount(QStringLiteral("vesk_pobr_jedn_ravelta2")), 153);
 }
 
 TEST(ReferenceData, LoaderReadsFieldsByPosition) {
