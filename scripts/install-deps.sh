@@ -10,6 +10,7 @@ pkgs=(
   fonts-crosextra-carlito fonts-dejavu-core poppler-utils xvfb xauth
   python3-aiosmtpd openssl
   help2man desktop-file-utils dpkg-dev file
+  postgresql libqt6sql6-psql libpq-dev
 )
 missing=()
 for p in "${pkgs[@]}"; do
