@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 
 #include "livestock/herd.h"
+#include "plan/farm_summary.h"
 #include "plan/plan_reports.h"
 #include "plan/records.h"
 #include "reports/report.h"
@@ -98,6 +99,7 @@ const QList<ReportKind>& ReportKinds() {
       {QStringLiteral("livestock"), QStringLiteral("Produkcja_nawozow_naturalnych.fr3"), FillLivestock},
       {QStringLiteral("records"), kRecordsTemplateN, RecordsPrintout(true)},
       {QStringLiteral("records-full"), kRecordsTemplateFull, RecordsPrintout(false)},
+      {QStringLiteral("farm-summary"), kFarmSummaryTemplate, FillFarmSummaryReport},
   };
   return kinds;
 }

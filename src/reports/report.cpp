@@ -12,6 +12,7 @@
 
 #include "reports/report_expression.h"
 #include "reports/report_painter.h"
+#include "reports/report_text.h"
 #include "store/data_files.h"
 #include "store/numbers.h"
 
@@ -40,12 +41,22 @@ struct CompiledText {
   QVector<QVector<TextPart>> runs;  // parts of each run of source->runs
   bool constant = true;             // nothing to evaluate
   bool shifted = false;             // has raised or lowered runs
+  bool pageDependent = false;       // prints the page number or the page count
   QString constantText;
 };
 
+// A band filled in for one place on a page: its items relative to the band's top left
+// corner, and the height it takes once its texts have grown to hold their lines.
+struct FilledBand {
+  int band = -1;
+  int row = -1;  // data bands: the (first) dataset row; otherwise -1
+  double height = 0;
+  QVector<ReportItem> items;  // the band's texts in template order, then its charts
+  QVector<int> pageTexts;     // texts filled in again once the page and page count are known
+};
+
 struct Placed {
-  int band;
-  int row;  // data bands: the dataset row; otherwise -1
+  int filled;  // index into the filled bands
   double y;
 };
 
@@ -64,10 +75,31 @@ bool DependsOnPage(const ExprNode& node) {
   return false;
 }
 
+bool DependsOnPageOrCount(const ExprNode& node) {
+  if (node.kind == ExprNode::Kind::Page || node.kind == ExprNode::Kind::TotalPages) return true;
+  for (const auto& arg : node.args)
+    if (DependsOnPageOrCount(*arg)) return true;
+  return false;
+}
+
 // An expression as a message quotes it: long ones (generated or hostile) are cut short.
 QString Quoted(const QString& source) {
   constexpr int kLongest = 80;
   return source.size() <= kLongest ? source : source.left(kLongest) + QStringLiteral("…");
+}
+
+// The lines of a plain text as they break inside its rectangle.
+void BreakLines(ReportItem& item) {
+  item.lines.clear();
+  if (item.runs.isEmpty() && !item.text.isEmpty())
+    item.lines = BreakReportText(item.style, item.text, item.rect.width() - 2 * kTextPaddingX);
+}
+
+// The height a text needs to show all its lines (mm).
+double NeededHeight(const ReportItem& item) {
+  if (item.text.isEmpty()) return 0;
+  const qsizetype lines = item.runs.isEmpty() ? item.lines.size() : item.text.count(QLatin1Char('\n')) + 1;
+  return lines * ReportLineHeight(item.style) + 2 * kTextPaddingY;
 }
 
 }  // namespace
@@ -81,11 +113,14 @@ struct Report::Private {
   QStringList loadProblems;
 
   QHash<QString, std::shared_ptr<const ReportDataset>> datasets;  // key: lower-case name
+  QHash<QString, ChartDescription> charts;
+  mutable QHash<QString, const ReportDataset*> datasetByName;  // this run's lookups
   VariableCallback callback;
   QDate date;       // set by setDate
   QDate printDate;  // what [Date] prints in this run
 
   QVector<ReportPage> pages;
+  QVector<FilledBand> filled;  // this run's bands, in the order they are placed
   QStringList problems;
   QSet<QString> problemSet;
   mutable QHash<QString, std::optional<QString>> variableCache;
@@ -102,8 +137,13 @@ struct Report::Private {
   QString where(const TemplateText& text) const { return QStringLiteral("%1, wiersz %2").arg(label).arg(text.line); }
 
   const ReportDataset* dataset(const QString& name) const {
+    // Every column of every row asks: the name as the template writes it is remembered.
+    auto known = datasetByName.constFind(name);
+    if (known != datasetByName.constEnd()) return *known;
     const auto it = datasets.constFind(name.toLower());
-    return it == datasets.constEnd() ? nullptr : it->get();
+    const ReportDataset* ds = it == datasets.constEnd() ? nullptr : it->get();
+    datasetByName.insert(name, ds);
+    return ds;
   }
 
   int bandByName(const QString& name) const {
@@ -114,6 +154,8 @@ struct Report::Private {
 
   void compile();
   QVector<QVector<Placed>> paginate();
+  FilledBand fillBand(int band, int row, int page, int totalPages, bool grow);
+  void addCharts(FilledBand& filled);
   ReportItem fill(const CompiledText& text, const ExpressionScope& scope, QPointF origin);
 };
 
@@ -129,8 +171,10 @@ void Report::Private::compile() {
         QVector<TextPart> parts;
         if (t.expressions) parts = CompileText(run.text);
         else parts.append(TextPart{run.text, nullptr, QString(), QString()});
-        for (const TextPart& p : parts)
+        for (const TextPart& p : parts) {
           if (p.expr || !p.error.isEmpty()) c.constant = false;
+          if (p.expr && DependsOnPageOrCount(*p.expr)) c.pageDependent = true;
+        }
         c.runs.append(parts);
         c.constantText += run.text;
       }
@@ -155,12 +199,11 @@ class BandScope : public ExpressionScope {
       *error = QStringLiteral("nieznany zbiór danych „%1”").arg(dataset);
       return false;
     }
-    if (!ds->hasColumn(column)) {
+    const int row = dataset.compare(rowDataset_, Qt::CaseInsensitive) == 0 ? row_ : ds->currentRow();
+    if (!ds->lookup(row, column, value)) {
       *error = QStringLiteral("zbiór danych „%1” nie ma kolumny „%2”").arg(dataset, column);
       return false;
     }
-    const int row = dataset.compare(rowDataset_, Qt::CaseInsensitive) == 0 ? row_ : ds->currentRow();
-    *value = row >= 0 ? ds->value(row, column) : QString();
     return true;
   }
 
@@ -226,25 +269,91 @@ class BandScope : public ExpressionScope {
 
 }  // namespace
 
-// First pass: which band goes where. Band heights are fixed, so the page count is known
-// before any text is filled in.
+// Fills a band's texts for one place. A text whose lines need more room than its height grows,
+// and the band with it; the texts that reach down to the band's bottom edge stretch with the
+// band, so a row of framed cells stays one row. Nothing is cut.
+FilledBand Report::Private::fillBand(int band, int row, int page, int totalPages, bool grow) {
+  const TemplateBand& b = tmpl.bands[band];
+  FilledBand out;
+  out.band = band;
+  out.row = row;
+  out.height = b.height;
+  const BandScope scope(this, callback, page, totalPages, row >= 0 ? b.dataset : QString(), row);
+  const QVector<CompiledText>& texts = compiled[band];
+  out.items.reserve(texts.size() + b.charts.size());
+  QVector<double> needed;
+  needed.reserve(texts.size());
+  for (int i = 0; i < texts.size(); ++i) {
+    ReportItem item = fill(texts[i], scope, QPointF());
+    BreakLines(item);
+    if (texts[i].pageDependent) out.pageTexts << i;
+    const double need = grow ? NeededHeight(item) : 0;
+    needed << need;
+    out.height = std::max(out.height, item.rect.top() + need);
+    out.items << std::move(item);
+  }
+  if (grow) {
+    for (int i = 0; i < out.items.size(); ++i) {
+      QRectF& r = out.items[i].rect;
+      if (r.bottom() >= b.height - 1e-6) r.setBottom(std::max(r.bottom(), out.height));
+      else if (needed[i] > r.height()) r.setHeight(needed[i]);
+    }
+  }
+  addCharts(out);
+  return out;
+}
+
+void Report::Private::addCharts(FilledBand& filled) {
+  const TemplateBand& b = tmpl.bands[filled.band];
+  for (const TemplateChart& c : b.charts) {
+    const auto description = charts.constFind(c.name);
+    if (description == charts.constEnd()) {
+      report(QStringLiteral("%1, wiersz %2: nieznany wykres „%3”").arg(label).arg(c.line).arg(c.name));
+      continue;
+    }
+    const ReportDataset* ds = dataset(c.dataset);
+    if (!ds) {
+      report(QStringLiteral("%1, wiersz %2: zbiór danych „%3” wykresu nie jest podłączony").arg(label).arg(c.line).arg(c.dataset));
+      continue;
+    }
+    ReportItem item;
+    item.rect = c.rect;
+    item.style = c.style;
+    // A data band draws the rows it prints; elsewhere a chart shows every row.
+    item.chart = std::make_shared<ChartData>(filled.row >= 0
+                                                 ? BuildChartData(*description, *ds, filled.row, b.rowsPerBand, b.rowsPerBand)
+                                                 : BuildChartData(*description, *ds));
+    filled.items << std::move(item);
+  }
+}
+
+// First pass: every band is filled in (the page number aside) and so its height is known;
+// then which band goes where, and so the page count.
 QVector<QVector<Placed>> Report::Private::paginate() {
   const QVector<TemplateBand>& bands = tmpl.bands;
+  filled.clear();
   double footerHeight = 0;
   for (const TemplateBand& b : bands)
     if (b.kind == BandKind::PageFooter) footerHeight += b.height;
   const double top = tmpl.margins.top();
   const double bottom = tmpl.pageSize.height() - tmpl.margins.bottom() - footerHeight;
+  const auto add = [&](FilledBand&& band) {
+    filled.append(std::move(band));
+    return int(filled.size()) - 1;
+  };
+
+  QVector<int> headers;  // filled once, placed on every page
+  for (int i = 0; i < bands.size(); ++i)
+    if (bands[i].kind == BandKind::ColumnHeader) headers << add(fillBand(i, -1, 0, 0, true));
 
   QVector<QVector<Placed>> layout;
   double y = top;
   bool pageHasBody = false;  // something besides the repeated column header
   auto placeHeaders = [&] {
-    for (int i = 0; i < bands.size(); ++i)
-      if (bands[i].kind == BandKind::ColumnHeader) {
-        layout.last().append(Placed{i, -1, y});
-        y += bands[i].height;
-      }
+    for (int h : std::as_const(headers)) {
+      layout.last().append(Placed{h, y});
+      y += filled[h].height;
+    }
   };
   auto newPage = [&] {
     layout.append(QVector<Placed>());
@@ -254,16 +363,17 @@ QVector<QVector<Placed>> Report::Private::paginate() {
   };
   // A band that does not fit goes to the next page, unless the page has nothing else on it
   // (a band taller than a page is printed rather than looping forever).
-  auto place = [&](int band, int row) {
-    if (y + bands[band].height > bottom + 1e-9 && pageHasBody) newPage();
-    layout.last().append(Placed{band, row, y});
-    y += bands[band].height;
+  auto place = [&](int f) {
+    const double height = filled[f].height;
+    if (y + height > bottom + 1e-9 && pageHasBody) newPage();
+    layout.last().append(Placed{f, y});
+    y += height;
     pageHasBody = true;
   };
 
   layout.append(QVector<Placed>());
   for (int i = 0; i < bands.size(); ++i)
-    if (bands[i].kind == BandKind::Title) place(i, -1);
+    if (bands[i].kind == BandKind::Title) place(add(fillBand(i, -1, 0, 0, true)));
   placeHeaders();
   for (int i = 0; i < bands.size(); ++i) {
     if (bands[i].kind != BandKind::Data) continue;
@@ -275,10 +385,10 @@ QVector<QVector<Placed>> Report::Private::paginate() {
       continue;
     }
     const int rows = ds->rowCount();
-    for (int r = 0; r < rows; ++r) place(i, r);
+    for (int r = 0; r < rows; r += bands[i].rowsPerBand) place(add(fillBand(i, r, 0, 0, true)));
   }
   for (int i = 0; i < bands.size(); ++i)
-    if (bands[i].kind == BandKind::Summary) place(i, -1);
+    if (bands[i].kind == BandKind::Summary) place(add(fillBand(i, -1, 0, 0, true)));
   return layout;
 }
 
@@ -388,15 +498,18 @@ void Report::addDataset(const QString& name, const Dataset* dataset) {
 }
 
 void Report::removeDataset(const QString& name) { d->datasets.remove(name.toLower()); }
+void Report::addChart(const ChartDescription& chart) { d->charts.insert(chart.name, chart); }
 void Report::setVariableCallback(VariableCallback callback) { d->callback = std::move(callback); }
 void Report::setDate(const QDate& date) { d->date = date; }
 
 void Report::prepare() {
   d->pages.clear();
+  d->filled.clear();
   d->problems = d->loadProblems;
   d->problemSet = QSet<QString>(d->problems.begin(), d->problems.end());
   d->variableCache.clear();
   d->sumCache.clear();
+  d->datasetByName.clear();
   if (!d->loaded) return;
   d->printDate = d->date.isValid() ? d->date : QDate::currentDate();
 
@@ -407,24 +520,39 @@ void Report::prepare() {
   for (const TemplateBand& b : bands)
     if (b.kind == BandKind::PageFooter) footerHeight += b.height;
 
-  // Second pass: fill every text, now that the page count is known.
+  // Second pass: the bands go onto their pages; what prints the page number or the page
+  // count is filled in now that both are known.
   d->pages.resize(total);
   for (int p = 0; p < total; ++p) {
     ReportPage& page = d->pages[p];
     page.size = d->tmpl.pageSize;
-    auto fillBand = [&](int band, int row, double y) {
-      const BandScope scope(d.get(), d->callback, p + 1, total, row >= 0 ? bands[band].dataset : QString(), row);
+    const auto put = [&](const FilledBand& band, double y) {
       const QPointF origin(d->tmpl.margins.left(), y);
-      for (const CompiledText& text : d->compiled[band]) page.items.append(d->fill(text, scope, origin));
+      const qsizetype first = page.items.size();
+      for (const ReportItem& item : band.items) {
+        page.items.append(item);
+        page.items.last().rect.translate(origin);
+      }
+      if (band.pageTexts.isEmpty()) return;
+      const TemplateBand& b = bands[band.band];
+      const BandScope scope(d.get(), d->callback, p + 1, total, band.row >= 0 ? b.dataset : QString(), band.row);
+      for (int i : band.pageTexts) {
+        ReportItem& item = page.items[first + i];
+        const QRectF rect = item.rect;
+        item = d->fill(d->compiled[band.band][i], scope, QPointF());
+        item.rect = rect;
+        BreakLines(item);
+      }
     };
-    for (const Placed& placed : layout[p]) fillBand(placed.band, placed.row, placed.y);
+    for (const Placed& placed : layout[p]) put(d->filled[placed.filled], placed.y);
     double y = d->tmpl.pageSize.height() - d->tmpl.margins.bottom() - footerHeight;
     for (int i = 0; i < bands.size(); ++i)
       if (bands[i].kind == BandKind::PageFooter) {
-        fillBand(i, -1, y);
+        put(d->fillBand(i, -1, p + 1, total, false), y);
         y += bands[i].height;
       }
   }
+  d->filled.clear();
 }
 
 const QVector<ReportPage>& Report::pages() const { return d->pages; }

@@ -18,18 +18,21 @@
 #include <functional>
 #include <memory>
 
+#include "reports/report_chart.h"
 #include "reports/report_dataset.h"
 #include "reports/report_template.h"
 
 namespace ravelta {
 
-// One text on a prepared page: its rectangle in millimetres from the page's top left corner,
-// the text as it prints and the style to print it with.
+// One text or chart on a prepared page: its rectangle in millimetres from the page's top left
+// corner, the text as it prints and the style to print it with.
 struct ReportItem {
   QRectF rect;
   QString text;           // the whole text, raised and lowered parts included ("P2O5")
   QVector<TextRun> runs;  // set only when parts of the text are raised or lowered
+  QStringList lines;      // plain texts: the lines as they break inside the rectangle
   TextStyle style;
+  std::shared_ptr<const ChartData> chart;  // a chart, painted in the rectangle
 };
 
 struct ReportPage {
@@ -70,6 +73,8 @@ class Report {
   void addDataset(const QString& name, std::shared_ptr<const ReportDataset> dataset);
   void addDataset(const QString& name, const Dataset* dataset);
   void removeDataset(const QString& name);
+  // A chart a template places by its name (<chart name="...">).
+  void addChart(const ChartDescription& chart);
   void setVariableCallback(VariableCallback callback);
   // The date "[Date]" prints (today unless set).
   void setDate(const QDate& date);

@@ -22,6 +22,14 @@ QString DatasetReportSource::value(int row, const QString& column) const {
   return dataset_->textAt(row, dataset_->columnIndex(column));
 }
 
+bool DatasetReportSource::lookup(int row, const QString& column, QString* value) const {
+  if (!dataset_) return false;
+  const int c = dataset_->columnIndex(column);
+  if (c < 0) return false;
+  *value = row >= 0 ? dataset_->textAt(row, c) : QString();
+  return true;
+}
+
 int DatasetReportSource::currentRow() const {
   if (!dataset_ || dataset_->isEmpty()) return -1;
   return dataset_->currentRow() >= 0 ? dataset_->currentRow() : 0;

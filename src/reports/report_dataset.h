@@ -23,6 +23,13 @@ class ReportDataset {
   // The row an expression outside the dataset's own data band reads (a title band showing
   // the current farm). Rows start at 0; -1 when there is none.
   virtual int currentRow() const { return rowCount() > 0 ? 0 : -1; }
+  // The value of a known column in row ("" for no row); false for an unknown column. One
+  // look-up of the column where hasColumn() and value() make two.
+  virtual bool lookup(int row, const QString& column, QString* value) const {
+    if (!hasColumn(column)) return false;
+    *value = row >= 0 ? this->value(row, column) : QString();
+    return true;
+  }
 };
 
 // Reads a program dataset (store/dataset.h) in its current order. It never opens, closes,
@@ -35,6 +42,7 @@ class DatasetReportSource : public ReportDataset {
   bool hasColumn(const QString& column) const override;
   QString value(int row, const QString& column) const override;
   int currentRow() const override;
+  bool lookup(int row, const QString& column, QString* value) const override;
 
  private:
   QPointer<const Dataset> dataset_;

@@ -6,6 +6,10 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QMap>
+#include <map>
+#include <algorithm>
+#include <cmath>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -14,39 +18,88 @@
 #include <QSaveFile>
 
 #include "reports/report.h"
+#include "reports/report_text.h"
+#include "store/numbers.h"
 
 namespace ravelta {
 
 namespace {
 
 constexpr double kMmPerInch = 25.4;
-constexpr double kPaddingX = 0.5;   // mm between a frame and its text
-constexpr double kPaddingY = 0.25;  // mm
-constexpr double kShiftedScale = 0.65;  // size of raised and lowered text
 
-// Templates are designed in Calibri; Carlito has the same metrics and is free to install.
-void RegisterFontSubstitutes() {
-  static const bool done = [] {
-    QFont::insertSubstitution(QStringLiteral("Calibri"), QStringLiteral("Carlito"));
-    return true;
-  }();
-  Q_UNUSED(done);
-}
+// Frame lines of a page, gathered so that the edge two cells share is drawn once and the
+// edges of a row or a column of cells join into one line: far fewer strokes in a PDF.
+class FrameLines {
+ public:
+  void add(const QRectF& r, int sides, double width) {
+    auto& group = groups_[width];
+    if (sides & kFrameTop) group.horizontal.append({r.top(), r.left(), r.right()});
+    if (sides & kFrameBottom) group.horizontal.append({r.bottom(), r.left(), r.right()});
+    if (sides & kFrameLeft) group.vertical.append({r.left(), r.top(), r.bottom()});
+    if (sides & kFrameRight) group.vertical.append({r.right(), r.top(), r.bottom()});
+  }
+
+  // In mm; scale turns them into device units.
+  void paint(QPainter& p, double scale) {
+    for (auto it = groups_.begin(); it != groups_.end(); ++it) {
+      QPen pen(Qt::black, std::max(it.key() * scale, 0.5));
+      pen.setCapStyle(Qt::SquareCap);
+      p.setPen(pen);
+      QVector<QLineF> lines;
+      for (const Segment& s : Merged(it->horizontal)) lines.append(QLineF(s.from * scale, s.at * scale, s.to * scale, s.at * scale));
+      for (const Segment& s : Merged(it->vertical)) lines.append(QLineF(s.at * scale, s.from * scale, s.at * scale, s.to * scale));
+      p.drawLines(lines);
+    }
+    p.setPen(Qt::black);
+  }
+
+ private:
+  struct Segment {
+    double at, from, to;  // a line at `at` (y of a horizontal, x of a vertical) from..to
+  };
+  struct Group {
+    QVector<Segment> horizontal, vertical;
+  };
+
+  static QVector<Segment> Merged(QVector<Segment> segments) {
+    constexpr double kEpsilon = 1e-3;  // mm
+    std::sort(segments.begin(), segments.end(), [](const Segment& a, const Segment& b) {
+      if (std::abs(a.at - b.at) > kEpsilon) return a.at < b.at;
+      return a.from < b.from;
+    });
+    QVector<Segment> out;
+    for (const Segment& s : segments) {
+      if (!out.isEmpty() && std::abs(out.last().at - s.at) <= kEpsilon && s.from <= out.last().to + kEpsilon)
+        out.last().to = std::max(out.last().to, s.to);
+      else
+        out.append(s);
+    }
+    return out;
+  }
+
+  QMap<double, Group> groups_;
+};
 
 class PagePainter {
  public:
   PagePainter(QPainter& painter, double dpi)
       : p_(painter), scale_(dpi / kMmPerInch),
-        fontScale_(dpi / (painter.device() ? painter.device()->logicalDpiY() : dpi)) {
-    RegisterFontSubstitutes();
-  }
+        fontScale_(dpi / (painter.device() ? painter.device()->logicalDpiY() : dpi)) {}
 
   void paint(const ReportPage& page) {
     p_.save();
+    currentFont_ = nullptr;
     p_.setRenderHint(QPainter::Antialiasing, true);
     p_.setRenderHint(QPainter::TextAntialiasing, true);
     p_.setPen(Qt::black);
-    for (const ReportItem& item : page.items) paintItem(item);
+    FrameLines frames;
+    for (const ReportItem& item : page.items)
+      if (item.style.frame && !item.chart) frames.add(item.rect, item.style.frame, item.style.frameWidth);
+    frames.paint(p_, scale_);
+    for (const ReportItem& item : page.items) {
+      if (item.chart) paintChart(item);
+      else paintItem(item);
+    }
     p_.restore();
   }
 
@@ -56,63 +109,49 @@ class PagePainter {
   }
 
   const QFont& font(const TextStyle& style, double sizeFactor = 1.0) {
+    if (lastFont_ && sizeFactor == lastFactor_ && style.size == lastStyle_.size && style.bold == lastStyle_.bold &&
+        style.italic == lastStyle_.italic && style.family == lastStyle_.family)
+      return *lastFont_;
     const QString key = style.family + QLatin1Char('|') + QString::number(style.size * sizeFactor) +
                         QLatin1Char(style.bold ? 'b' : '-') + QLatin1Char(style.italic ? 'i' : '-');
     auto it = fonts_.find(key);
-    if (it == fonts_.end()) {
-      QFont f(style.family);
-      f.setPointSizeF(std::max(0.5, style.size * sizeFactor * fontScale_));
-      f.setBold(style.bold);
-      f.setItalic(style.italic);
-      f.setHintingPreference(QFont::PreferNoHinting);  // the same line breaks at every zoom
-      // No ligatures: a PDF's "ti"/"fi" ligature glyph carries no text, so "Psaturation" would be
-      // found, copied and read back as "Psatura on".
-      f.setStyleStrategy(QFont::PreferNoShaping);
-      it = fonts_.insert(key, f);
-    }
-    return it.value();
+    if (it == fonts_.end()) it = fonts_.emplace(key, ReportFont(style, sizeFactor * fontScale_)).first;
+    lastStyle_ = style;
+    lastFactor_ = sizeFactor;
+    lastFont_ = &it->second;
+    return it->second;
   }
 
-  void paintFrame(const ReportItem& item, const QRectF& r) {
-    const int sides = item.style.frame;
-    if (!sides) return;
-    QPen pen(Qt::black, std::max(item.style.frameWidth * scale_, 0.5));
-    pen.setCapStyle(Qt::SquareCap);
-    p_.setPen(pen);
-    if (sides & kFrameLeft) p_.drawLine(r.topLeft(), r.bottomLeft());
-    if (sides & kFrameTop) p_.drawLine(r.topLeft(), r.topRight());
-    if (sides & kFrameRight) p_.drawLine(r.topRight(), r.bottomRight());
-    if (sides & kFrameBottom) p_.drawLine(r.bottomLeft(), r.bottomRight());
-    p_.setPen(Qt::black);
-  }
-
-  static int flags(const TextStyle& style) {
-    int f = 0;
-    switch (style.align) {
-      case HAlign::Left: f |= Qt::AlignLeft; break;
-      case HAlign::Center: f |= Qt::AlignHCenter; break;
-      case HAlign::Right: f |= Qt::AlignRight; break;
-    }
-    switch (style.valign) {
-      case VAlign::Top: f |= Qt::AlignTop; break;
-      case VAlign::Center: f |= Qt::AlignVCenter; break;
-      case VAlign::Bottom: f |= Qt::AlignBottom; break;
-    }
-    if (style.wrap) f |= Qt::TextWordWrap;
-    return f;
+  void setFont(const QFont& f) {
+    if (&f == currentFont_) return;
+    p_.setFont(f);
+    currentFont_ = &f;
   }
 
   void paintItem(const ReportItem& item) {
-    const QRectF r = toDevice(item.rect);
-    paintFrame(item, r);
     if (item.text.isEmpty()) return;
-    const QRectF inner = r.adjusted(kPaddingX * scale_, kPaddingY * scale_, -kPaddingX * scale_, -kPaddingY * scale_);
+    const QRectF inner = item.rect.adjusted(kTextPaddingX, kTextPaddingY, -kTextPaddingX, -kTextPaddingY);
     if (!item.runs.isEmpty()) {
-      paintRuns(item, inner);
+      paintRuns(item, toDevice(inner));
       return;
     }
-    p_.setFont(font(item.style));
-    p_.drawText(inner, flags(item.style), item.text);
+    // The lines as the layout broke them, each placed by the style's alignment.
+    const double lineHeight = ReportLineHeight(item.style);
+    const double ascent = ReportAscent(item.style);
+    double y = inner.top();
+    const double height = lineHeight * item.lines.size();
+    if (item.style.valign == VAlign::Center) y += (inner.height() - height) / 2;
+    else if (item.style.valign == VAlign::Bottom) y += inner.height() - height;
+    setFont(font(item.style));
+    for (const QString& line : item.lines) {
+      double x = inner.left();
+      if (item.style.align != HAlign::Left) {
+        const double width = ReportTextWidth(item.style, line);
+        x += item.style.align == HAlign::Center ? (inner.width() - width) / 2 : inner.width() - width;
+      }
+      if (!line.isEmpty()) p_.drawText(QPointF(x * scale_, (y + ascent) * scale_), line);
+      y += lineHeight;
+    }
   }
 
   // Texts with raised or lowered parts: broken only at line breaks.
@@ -127,7 +166,7 @@ class PagePainter {
     }
     const QFont& normal = font(item.style);
     const QFontMetricsF metrics(normal, p_.device());
-    const double lineHeight = metrics.lineSpacing();
+    const double lineHeight = ReportLineHeight(item.style) * scale_;
     const double height = lineHeight * lines.size();
     double y = inner.top();
     if (item.style.valign == VAlign::Center) y += (inner.height() - height) / 2;
@@ -144,7 +183,7 @@ class PagePainter {
         double shift = 0;
         if (run.shift == TextRun::Superscript) shift = -metrics.ascent() * 0.38;
         else if (run.shift == TextRun::Subscript) shift = metrics.ascent() * 0.22;
-        p_.setFont(f);
+        setFont(f);
         p_.drawText(QPointF(x, baseline + shift), run.text);
         x += QFontMetricsF(f, p_.device()).horizontalAdvance(run.text);
       }
@@ -153,13 +192,143 @@ class PagePainter {
   }
 
   const QFont& runFont(const TextStyle& style, const TextRun& run) {
-    return font(style, run.shift == TextRun::Normal ? 1.0 : kShiftedScale);
+    return font(style, run.shift == TextRun::Normal ? 1.0 : kShiftedTextScale);
+  }
+
+  // A text at a point in mm: `anchor` says which of its corners or edges lies there.
+  void text(const TextStyle& style, const QString& s, QPointF at, Qt::Alignment anchor, double angle = 0) {
+    if (s.isEmpty()) return;
+    const double width = ReportTextWidth(style, s);
+    const double ascent = ReportAscent(style);
+    const double height = ReportLineHeight(style);
+    double dx = 0, dy = ascent;
+    if (anchor & Qt::AlignHCenter) dx = -width / 2;
+    else if (anchor & Qt::AlignRight) dx = -width;
+    if (anchor & Qt::AlignVCenter) dy = ascent - height / 2;
+    else if (anchor & Qt::AlignBottom) dy = ascent - height;
+    setFont(font(style));
+    p_.setPen(Qt::black);
+    if (angle == 0) {
+      p_.drawText(QPointF((at.x() + dx) * scale_, (at.y() + dy) * scale_), s);
+      return;
+    }
+    p_.save();
+    p_.translate(at.x() * scale_, at.y() * scale_);
+    p_.rotate(angle);
+    p_.drawText(QPointF(dx * scale_, dy * scale_), s);
+    p_.restore();
+    currentFont_ = nullptr;  // restore() brought back the painter's earlier font
+  }
+
+  // A bar chart: title, legend, value axis with grid, groups of bars per category, an
+  // optional reference line, category labels and axis titles; all vector drawing.
+  void paintChart(const ReportItem& item) {
+    const ChartData& c = *item.chart;
+    const QRectF r = item.rect;
+    TextStyle label = item.style;
+    label.bold = false;
+    label.align = HAlign::Left;
+    TextStyle title = label;
+    title.bold = true;
+    title.size = label.size + 2;
+    const double lh = ReportLineHeight(label);
+
+    double top = r.top();
+    text(title, c.title, QPointF(r.center().x(), top), Qt::AlignHCenter | Qt::AlignTop);
+    top += ReportLineHeight(title);
+
+    // Legend: a square of each series' colour and its label; the reference line's sample.
+    double x = r.left() + lh * 2;
+    const double box = lh * 0.7;
+    p_.setPen(Qt::NoPen);
+    for (int s = 0; s < c.seriesLabels.size(); ++s) {
+      p_.setBrush(QColor::fromRgba(c.seriesColours.value(s)));
+      p_.drawRect(QRectF((x) * scale_, (top + (lh - box) / 2) * scale_, box * scale_, box * scale_));
+      text(label, c.seriesLabels[s], QPointF(x + box + 1, top), Qt::AlignLeft | Qt::AlignTop);
+      x += box + 1 + ReportTextWidth(label, c.seriesLabels[s]) + 4;
+    }
+    p_.setBrush(Qt::NoBrush);
+    if (c.referenceLine) {
+      QPen pen(QColor::fromRgba(c.referenceColour), 0.4 * scale_, Qt::DashLine);
+      p_.setPen(pen);
+      p_.drawLine(QPointF(x * scale_, (top + lh / 2) * scale_), QPointF((x + 6) * scale_, (top + lh / 2) * scale_));
+      text(label, c.referenceLabel, QPointF(x + 7, top), Qt::AlignLeft | Qt::AlignTop);
+    }
+    p_.setPen(Qt::black);
+    top += lh + 1;
+
+    const QVector<double> ticks = c.axis.ticks();
+    double tickWidth = 0;
+    for (double t : ticks) tickWidth = std::max(tickWidth, ReportTextWidth(label, RealToText(t)));
+    const int slotCount = std::max(c.slotCount, 1);
+    const double left = r.left() + lh + 0.5 + tickWidth + 1;
+    const double right = r.right() - 1;
+    const double slot = (right - left) / slotCount;
+    double labelWidth = 0;
+    for (const QString& cat : c.categories) labelWidth = std::max(labelWidth, ReportTextWidth(label, cat));
+    const bool upright = labelWidth > slot * 0.95;  // too wide to lie: stand them up
+    const double labelHeight = upright ? std::min(labelWidth, 20.0) + 0.5 : lh;
+    const double bottom = r.bottom() - lh - labelHeight - 0.5;
+    if (bottom <= top) return;
+    const auto yOf = [&](double v) { return bottom - (v - c.axis.min) / (c.axis.max - c.axis.min) * (bottom - top); };
+
+    // Grid and value labels.
+    QPen grid(QColor(0xd0, 0xd0, 0xd0), 0.15 * scale_);
+    for (double t : ticks) {
+      p_.setPen(grid);
+      p_.drawLine(QPointF(left * scale_, yOf(t) * scale_), QPointF(right * scale_, yOf(t) * scale_));
+      text(label, RealToText(t), QPointF(left - 1, yOf(t)), Qt::AlignRight | Qt::AlignVCenter);
+    }
+    text(label, c.valueTitle, QPointF(r.left(), (top + bottom) / 2), Qt::AlignHCenter | Qt::AlignTop, -90);
+
+    // Bars.
+    const int series = std::max(int(c.bars.size()), 1);
+    const double group = slot * 0.8;
+    const double barWidth = group / series;
+    p_.setPen(Qt::NoPen);
+    for (int s = 0; s < c.bars.size(); ++s)
+      for (int i = 0; i < c.bars[s].size(); ++i) {
+        const ChartBar& bar = c.bars[s][i];
+        if (!bar.value) continue;
+        const double x0 = left + i * slot + (slot - group) / 2 + s * barWidth;
+        const double y0 = yOf(0), y1 = yOf(*bar.value);
+        p_.setBrush(QColor::fromRgba(bar.colour));
+        p_.drawRect(QRectF(QPointF(x0 * scale_, std::min(y0, y1) * scale_),
+                           QPointF((x0 + barWidth) * scale_, std::max(y0, y1) * scale_)));
+      }
+    p_.setBrush(Qt::NoBrush);
+
+    // Axes, the zero line and the reference line over the bars.
+    QPen axis(Qt::black, 0.25 * scale_);
+    p_.setPen(axis);
+    p_.drawLine(QPointF(left * scale_, top * scale_), QPointF(left * scale_, bottom * scale_));
+    p_.drawLine(QPointF(left * scale_, bottom * scale_), QPointF(right * scale_, bottom * scale_));
+    p_.drawLine(QPointF(left * scale_, yOf(0) * scale_), QPointF(right * scale_, yOf(0) * scale_));
+    if (c.referenceLine && *c.referenceLine >= c.axis.min && *c.referenceLine <= c.axis.max) {
+      QPen pen(QColor::fromRgba(c.referenceColour), 0.4 * scale_, Qt::DashLine);
+      p_.setPen(pen);
+      const double y = yOf(*c.referenceLine);
+      p_.drawLine(QPointF(left * scale_, y * scale_), QPointF(right * scale_, y * scale_));
+    }
+    p_.setPen(Qt::black);
+
+    // Category labels and the category axis title.
+    for (int i = 0; i < c.categories.size(); ++i) {
+      const double cx = left + (i + 0.5) * slot;
+      if (upright) text(label, c.categories[i], QPointF(cx, bottom + 0.5), Qt::AlignRight | Qt::AlignVCenter, -90);
+      else text(label, c.categories[i], QPointF(cx, bottom + 0.3), Qt::AlignHCenter | Qt::AlignTop);
+    }
+    text(label, c.categoryTitle, QPointF((left + right) / 2, r.bottom() - lh), Qt::AlignHCenter | Qt::AlignTop);
   }
 
   QPainter& p_;
   double scale_;      // device pixels per mm
   double fontScale_;  // point sizes are resolved at the device's dpi; this brings them to ours
-  QHash<QString, QFont> fonts_;
+  std::map<QString, QFont> fonts_;  // nodes stay put: lastFont_ and currentFont_ point into it
+  TextStyle lastStyle_;
+  double lastFactor_ = -1;
+  const QFont* lastFont_ = nullptr;
+  const QFont* currentFont_ = nullptr;  // the painter's font
 };
 
 QPageLayout PageLayoutFor(const QSizeF& mm) {

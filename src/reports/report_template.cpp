@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
+#include <cmath>
 #include <optional>
 
 namespace ravelta {
@@ -186,7 +187,7 @@ class Reader {
 
   TemplateBand readBand(BandKind kind, TextStyle style, bool expressions) {
     QStringList allowed = {QStringLiteral("name"), QStringLiteral("height")};
-    if (kind == BandKind::Data) allowed << QStringLiteral("dataset");
+    if (kind == BandKind::Data) allowed << QStringLiteral("dataset") << QStringLiteral("rows");
     checkAttributes(allowed + kStyleAttributes);
     TemplateBand band;
     band.kind = kind;
@@ -197,12 +198,37 @@ class Reader {
     band.height = *height;
     if (kind == BandKind::Data && band.dataset.isEmpty())
       fail(QStringLiteral("pasmo <data> musi wskazywać zbiór danych (dataset)"));
+    if (const auto rows = number(QStringLiteral("rows"))) {
+      if (*rows < 1 || *rows != std::floor(*rows)) fail(QStringLiteral("atrybut „rows” musi być liczbą całkowitą od 1"));
+      band.rowsPerBand = int(*rows);
+    }
     applyStyle(style, expressions);
     while (xml_.readNextStartElement()) {
-      if (xml_.name() != QLatin1String("text")) fail(QStringLiteral("w paśmie może stać tylko <text>, a stoi <%1>").arg(xml_.name()));
-      band.texts.append(readText(style, expressions));
+      if (xml_.name() == QLatin1String("text")) band.texts.append(readText(style, expressions));
+      else if (xml_.name() == QLatin1String("chart")) band.charts.append(readChart(style, band));
+      else fail(QStringLiteral("w paśmie może stać tylko <text> i <chart>, a stoi <%1>").arg(xml_.name()));
     }
     return band;
+  }
+
+  TemplateChart readChart(TextStyle style, const TemplateBand& band) {
+    checkAttributes({QStringLiteral("left"), QStringLiteral("top"), QStringLiteral("width"), QStringLiteral("height"),
+                     QStringLiteral("name"), QStringLiteral("dataset"), QStringLiteral("font"), QStringLiteral("size")});
+    TemplateChart chart;
+    chart.line = int(xml_.lineNumber());
+    const auto left = number(QStringLiteral("left")), top = number(QStringLiteral("top"));
+    const auto width = number(QStringLiteral("width")), height = number(QStringLiteral("height"));
+    if (!width || !height) fail(QStringLiteral("<chart> musi mieć szerokość i wysokość (width, height)"));
+    chart.rect = QRectF(left.value_or(0), top.value_or(0), *width, *height);
+    chart.name = attribute(QStringLiteral("name")).trimmed();
+    if (chart.name.isEmpty()) fail(QStringLiteral("<chart> musi wskazywać wykres (name)"));
+    chart.dataset = band.kind == BandKind::Data ? band.dataset : attribute(QStringLiteral("dataset")).trimmed();
+    if (chart.dataset.isEmpty()) fail(QStringLiteral("<chart> poza pasmem danych musi wskazywać zbiór danych (dataset)"));
+    bool expressions = true;
+    applyStyle(style, expressions);
+    chart.style = style;
+    xml_.skipCurrentElement();
+    return chart;
   }
 
   TemplateText readText(TextStyle style, bool expressions) {

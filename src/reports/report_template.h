@@ -44,14 +44,26 @@ struct TemplateText {
   int line = 0;             // line in the template file, for messages
 };
 
+// A chart placed like a text: the chart the report is given under `name` (Report::addChart),
+// drawn from the rows of `dataset` (in a data band: the band's dataset and rows).
+struct TemplateChart {
+  QRectF rect;  // relative to the band's top left corner
+  QString name;
+  QString dataset;
+  TextStyle style;  // font and size of its labels
+  int line = 0;
+};
+
 enum class BandKind { Title, ColumnHeader, Data, Summary, PageFooter };
 
 struct TemplateBand {
   BandKind kind = BandKind::Title;
   QString name;     // "MasterData1": SUM(..., name) refers to a data band by it
   QString dataset;  // data bands: the dataset whose rows repeat the band
-  double height = 0;
+  double height = 0;  // the least height: a text that needs more makes its band grow
+  int rowsPerBand = 1;  // data bands: rows printed by one band (a chart of 40 fields)
   QVector<TemplateText> texts;
+  QVector<TemplateChart> charts;
 };
 
 struct ReportTemplate {

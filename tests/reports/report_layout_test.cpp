@@ -29,7 +29,7 @@ const char kListTemplate[] = R"(<?xml version="1.0" encoding="UTF-8"?>
     <text left="30" top="0" width="30" height="10">[frxDBDataset1."djp"]</text>
     <text left="60" top="0" width="10" height="10">[IIF(<frxDBDataset1."dane_wprow"> ='True','*',' ' )]</text>
     <text left="70" top="0" width="30" height="10">[x_nieznana]</text>
-    <text left="100" top="0" width="30" height="10">[IIF(<frxDBDataset1."djp"> = 0,'zero',<frxDBDataset1."djp">]</text>
+    <text left="100" top="0" width="90" height="10" size="6">[IIF(<frxDBDataset1."djp"> = 0,'zero',<frxDBDataset1."djp">]</text>
   </data>
   <summary height="10">
     <text left="0" top="0" width="30" height="10">Suma</text>
