@@ -663,9 +663,7 @@ ImportResult ImportIrz(ImportReader& reader, const QString& rok, const QString& 
   }
   // Each category of the animals on the farm becomes a position of the livestock list, marked
   // with the holding's number as a registry import's.
-  QSqlQuery groups = Exec(QStringLiteral("Select gatunek_zwierzat, count(ilosc) ilosc, min(nr_dzialalnosci)\nFROM vesk_irz\n"
-                                         "WHERE gatunek_zwierzat IS NOT NULL AND ilosc IS NOT NULL\n"
-                                         "group by gatunek_zwierzat\nORDER BY gatunek_zwierzat"));
+  QSqlQuery groups = Exec(RegistryGroupsSql());
   struct Group {
     QString kind;
     qlonglong count;
@@ -766,6 +764,12 @@ ImportResult ImportFile(ImportKind kind, const QString& path, const QString& rok
   tx.commit();
   result.lines = reader.panelLines();
   return result;
+}
+
+QString RegistryGroupsSql() {
+  return QStringLiteral("Select gatunek_zwierzat, count(ilosc) ilosc, min(nr_dzialalnosci) nr_dzialalnosci\n"
+                        "FROM vesk_irz\nWHERE gatunek_zwierzat IS NOT NULL AND ilosc IS NOT NULL\n"
+                        "group by gatunek_zwierzat\nORDER BY gatunek_zwierzat");
 }
 
 bool YearHoldsRegistryPositions(const QString& rok, const QString& rolnik) {

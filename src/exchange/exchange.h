@@ -64,6 +64,10 @@ struct ImportResult {
 ImportResult ImportFile(ImportKind kind, const QString& path, const QString& rok, const QString& rolnik,
                         const ImportOptions& options = {}, const ImportProgress& progress = {});
 
+// The registry's groups as the last import made them positions: each category of the animals
+// on the farm on "stan na", their number and the holding (the screen's group grid).
+QString RegistryGroupsSql();
+
 // True when the farm's livestock list of the year already holds positions of a registry
 // import: importing the same file again would count its animals twice.
 bool YearHoldsRegistryPositions(const QString& rok, const QString& rolnik);
