@@ -41,10 +41,8 @@ std::optional<QHash<QString, QString>> ParseCalcInputs(const QStringList& args, 
     const QString& arg = args[i];
     if (arg.startsWith(QLatin1Char('-'))) {
       optionArgs << arg;
-      // "--db FILE": the file is the option's, not an input.
-      if (!arg.contains(QLatin1Char('=')) && i + 1 < args.size() && !args[i + 1].startsWith(QLatin1Char('-')) &&
-          !args[i + 1].contains(QLatin1Char('=')))
-        optionArgs << args[++i];
+      // "--db FILE": the argument after the option is its file, whatever it holds (an "=" too).
+      if (arg == QLatin1String("--db") && i + 1 < args.size()) optionArgs << args[++i];
       continue;
     }
     const int eq = arg.indexOf(QLatin1Char('='));

@@ -374,4 +374,35 @@ HortiOutcome CalculateHorti(const HortiInputs& in) {
   return out;
 }
 
+QHash<QString, QString> HortiReportVariables(const HortiPrintout& p) {
+  const auto orDash = [](const QString& s) { return s.trimmed().isEmpty() ? QStringLiteral("-") : s; };
+  const HortiGroup* group = p.in.group;
+  const QString contentUnit = group && group->contentUnit == QLatin1String("mg/l") ? QStringLiteral("mg/l")
+                                                                                   : QStringLiteral("mg/kg");
+  return {{QStringLiteral("x_nr_dzialki"), p.nrDzialki},
+          {QStringLiteral("x_nr_pola"), p.nrPola},
+          {QStringLiteral("x_kategoria"), group ? group->key : QString()},
+          {QStringLiteral("x_gatunek_rosliny"), p.in.crop},
+          {QStringLiteral("x_wymagania"), orDash(p.in.requirements)},
+          {QStringLiteral("x_kat_gleby"), orDash(p.in.soilCategory)},
+          {QStringLiteral("x_som"), orDash(p.in.som)},
+          {QStringLiteral("x_azot"), orDash(p.in.contents[kHortiN])},
+          {QStringLiteral("x_fosfor"), p.in.contents[kHortiP]},
+          {QStringLiteral("x_potas"), p.in.contents[kHortiK]},
+          {QStringLiteral("x_magnez"), p.in.contents[kHortiMg]},
+          // The N content is typed only for flowers, in mg/l.
+          {QStringLiteral("x_j1"), group && group->nitrogenContent ? group->contentUnit : QString()},
+          {QStringLiteral("x_j2"), contentUnit},
+          {QStringLiteral("x_j3"), contentUnit},
+          {QStringLiteral("x_j4"), contentUnit},
+          {QStringLiteral("x_dawka_azotu"), p.doses[kHortiN]},
+          {QStringLiteral("x_dawka_fosforu"), p.doses[kHortiP]},
+          {QStringLiteral("x_dawka_potasu"), p.doses[kHortiK]},
+          {QStringLiteral("x_dawka_magnezu"), p.doses[kHortiMg]},
+          {QStringLiteral("x_jedn_azotu"), p.doseUnits[kHortiN]},
+          {QStringLiteral("x_jedn_fosforu"), p.doseUnits[kHortiP]},
+          {QStringLiteral("x_jedn_potasu"), p.doseUnits[kHortiK]},
+          {QStringLiteral("x_jedn_magnezu"), p.doseUnits[kHortiMg]}};
+}
+
 }  // namespace ravelta

@@ -3,6 +3,7 @@
 // groups. Each crop has one row in vesk_ogrodnictwo whose dose columns are slots; the soil test
 // chooses a class per nutrient and the class names the slot (or the pair of slots) to show.
 // Which class names which slot differs per group: the tables of horti.cpp.
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -69,5 +70,16 @@ struct HortiOutcome {
 // class of each nutrient. Reads nothing but vesk_ogrodnictwo and writes nothing.
 // Throws DbError.
 HortiOutcome CalculateHorti(const HortiInputs& in);
+
+// What the recommendation prints: the plot numbers, the inputs and the doses and units as shown.
+struct HortiPrintout {
+  QString nrDzialki, nrPola;
+  HortiInputs in;
+  HortiTexts doses;
+  HortiTexts doseUnits;
+};
+// The printout's variables x_...: requirements, soil category, SOM and N content print "-" when
+// empty; x_j1 is the N content's unit where one is typed, x_j2 ... x_j4 the P, K, Mg contents'.
+QHash<QString, QString> HortiReportVariables(const HortiPrintout& p);
 
 }  // namespace ravelta

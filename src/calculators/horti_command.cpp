@@ -36,10 +36,12 @@ int RunHortiCalc(const QStringList& args) {
     // A stopped calculation prints its lines all the same, the doses empty, as every calc kind.
     const HortiOutcome out = CalculateHorti(in);
     if (out.stop != HortiOutcome::Stop::None) Err() << out.message << Qt::endl;
-    static const char* const doses[] = {"x_dawka_azotu", "x_dawka_fosforu", "x_dawka_potasu", "x_dawka_magnezu"};
-    static const char* const units[] = {"x_jedn_azotu", "x_jedn_fosforu", "x_jedn_potasu", "x_jedn_magnezu"};
-    for (int n = kHortiN; n <= kHortiMg; ++n) PrintCalcResult(QLatin1String(doses[n]), out.doses[n]);
-    for (int n = kHortiN; n <= kHortiMg; ++n) PrintCalcResult(QLatin1String(units[n]), out.units[n]);
+    // The results under the printout's names and with its values.
+    const QHash<QString, QString> printed =
+        HortiReportVariables({value("x_nr_dzialki"), value("x_nr_pola"), in, out.doses, out.units});
+    for (const char* name : {"x_dawka_azotu", "x_dawka_fosforu", "x_dawka_potasu", "x_dawka_magnezu", "x_jedn_azotu",
+                             "x_jedn_fosforu", "x_jedn_potasu", "x_jedn_magnezu"})
+      PrintCalcResult(QLatin1String(name), printed.value(QLatin1String(name)));
     Out().flush();
     return out.stop == HortiOutcome::Stop::None ? kExitOk : kExitFailure;
   });

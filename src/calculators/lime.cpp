@@ -1,6 +1,7 @@
 #include "calculators/lime.h"
 
 #include <QSqlQuery>
+#include <cmath>
 
 #include "plan/field_plan.h"
 #include "store/checked_number.h"
@@ -53,11 +54,15 @@ FertiliserDose LimeFertiliserDose(const QString& doseCao, const QString& content
   const double _corg = Typed(contentCao);
   const double _pow = Typed(area);
   if (_dawka <= 0 || _corg <= 0) return {};
-  return {RealToText(R2(_dawka * 100 / _corg)), RealToText(R2(_pow * 100 * _dawka / _corg))};
+  const double perHa = R2(_dawka * 100 / _corg);
+  const double perField = R2(_pow * 100 * _dawka / _corg);
+  if (!std::isfinite(perHa) || !std::isfinite(perField)) return {.notFinite = true};
+  return {RealToText(perHa), RealToText(perField)};
 }
 
-LimeResult CalculateLime(const LimeInputs& in) {
+LimeResult CalculateLime(const LimeInputs& in, QString* message) {
   LimeResult r;
+  if (message) message->clear();
   QSqlQuery go = Exec(QStringLiteral("Select dawka,dawka1,dawka2 FROM vesk_dawka_wapna_go\nWHERE kat_gleby=?\nAND ph=?\n"
                                      "ORDER BY Id"),
                       {LimeCategoryKey(in.x_kat_gleby), LimeArablePhKey(in.x_kat_gleby, in.x_odczyn)});
@@ -73,13 +78,43 @@ LimeResult CalculateLime(const LimeInputs& in) {
                        {phTuz, in.x_zawartosc_C_tuz});
   if (tuz.next()) r.x_dawka_wapna_tuz = Dataset::ValueToText(tuz.value(0));
 
+  const QString wrongContent = QStringLiteral("Nieprawidłowa wartość w polu: ") + kLimeContentCaption;
+  if (!in.x_zawartosc_cao.trimmed().isEmpty() && !CheckedNumber(in.x_zawartosc_cao, NumberRule::NonNegative)) {
+    if (message) *message = wrongContent;
+    return r;
+  }
   const FertiliserDose arable = LimeFertiliserDose(r.x_dawka_cao, in.x_zawartosc_cao, in.x_powierzchnia);
+  const FertiliserDose grass = LimeFertiliserDose(r.x_dawka_wapna_tuz, in.x_zawartosc_cao, in.x_powierzchnia);
+  if (arable.notFinite || grass.notFinite) {
+    if (message) *message = wrongContent;
+    return r;
+  }
   r.x_dawka_nawozu = arable.perHa;
   r.x_dawka_nawozu_pole = arable.perField;
-  const FertiliserDose grass = LimeFertiliserDose(r.x_dawka_wapna_tuz, in.x_zawartosc_cao, in.x_powierzchnia);
   r.x_dawka_nawozu_tuz = grass.perHa;
   r.x_dawka_nawozu_pole_tuz = grass.perField;
   return r;
+}
+
+LimePrintoutCosts LimeCostsOfPage(const LimeInputs& page, const LimeResult& shown, LimeCostInputs costScreen) {
+  costScreen.dawka = shown.x_dawka_cao;
+  costScreen.cao = page.x_zawartosc_cao;
+  costScreen.powierzchnia = page.x_powierzchnia;
+  const LimeCostInputs in = NormalizedLimeCostInputs(costScreen);
+  LimePrintoutCosts costs;
+  costs.cenaSprzedazy = in.cenaSprzedazy;
+  costs.koszt = QStringList(8, kLimeCostNotComputedText);
+  if (shown.x_dawka_cao.trimmed().isEmpty()) {
+    costs.message = QStringLiteral("Nie obliczono kosztów: brak zalecanej dawki CaO.");
+    return costs;
+  }
+  const LimeCostResult r = CalculateLimeCost(in);
+  if (!r.stoppedAt.isEmpty()) {
+    costs.message = r.message();
+    return costs;
+  }
+  for (int i = 0; i < 8; ++i) costs.koszt[i] = r.koszt[i].value_or(kLimeCostNotComputedText);
+  return costs;
 }
 
 QHash<QString, QString> LimeReportVariables(const LimeInputs& in, const LimeResult& shown, const QStringList& costs) {
@@ -100,6 +135,13 @@ QHash<QString, QString> LimeReportVariables(const LimeInputs& in, const LimeResu
                             {QStringLiteral("x_dawka_nawozu_tuz"), shown.x_dawka_nawozu_tuz},
                             {QStringLiteral("x_dawka_nawozu_pole_tuz"), shown.x_dawka_nawozu_pole_tuz}};
   for (int i = 0; i < 8; ++i) v.insert(QStringLiteral("x_koszt%1").arg(i + 1), costs.value(i, kLimeCostNotComputed));
+  return v;
+}
+
+QHash<QString, QString> LimeReportVariables(const LimeInputs& in, const LimeResult& shown,
+                                            const LimePrintoutCosts& costs) {
+  QHash<QString, QString> v = LimeReportVariables(in, shown, costs.koszt);
+  v.insert(QStringLiteral("x_cena_sprzedazy"), costs.cenaSprzedazy);
   return v;
 }
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "calculators/lime_cost.h"
+
 namespace ravelta {
 
 // "Kategoria agronomiczna gleby": the four arable categories.
@@ -34,31 +36,53 @@ struct LimeResult {
   QString x_dawka_nawozu_tuz, x_dawka_nawozu_pole_tuz;
 };
 
+inline const QString kLimeContentCaption = QStringLiteral("Zawartość CaO w nawozie (%)");
+
 // The reference lookup of the arable dose: category key (its first character) and pH key
 // ("<=3,8" -> "3.8"), raised to the lowest pH the category's table starts at.
 QString LimeCategoryKey(const QString& category);
 QString LimeArablePhKey(const QString& category, const QString& ph);
 
-// "Oblicz" of Form14 on the open database. A text that is not a number leaves the fertiliser
-// doses that need it empty; a reference row that is not there leaves its dose empty.
-LimeResult CalculateLime(const LimeInputs& in);
+// "Oblicz" of Form14 on the open database. An area that is not a number counts as 0; a reference
+// row that is not there leaves its dose empty. A content that is not a number (or gives doses
+// that are not finite numbers) leaves the fertiliser doses empty and `message` says
+// "Nieprawidłowa wartość w polu: Zawartość CaO w nawozie (%)"; else `message` is emptied.
+LimeResult CalculateLime(const LimeInputs& in, QString* message = nullptr);
 
 // Fertiliser per ha and per field from a CaO dose, the fertiliser's CaO content and the area:
 // both empty unless dose and content are positive numbers; an area that is not a number
-// counts as 0.
+// counts as 0. Doses that would not be finite numbers (a content of 1e-320 %) stay empty too.
 struct FertiliserDose {
   QString perHa, perField;
+  bool notFinite = false;
 };
 FertiliserDose LimeFertiliserDose(const QString& doseCao, const QString& contentCao, const QString& area);
 
 // The two printouts: without and with the costs of the liming-cost screen.
 inline const QString kLimeTemplate = QStringLiteral("Wapnowanie.fr3");
 inline const QString kLimeCostTemplate = QStringLiteral("Wapnowanie_koszt.fr3");
-// What the cost rows print before the cost screen has computed anything.
+// What the cost screen's results show before it has computed anything.
 inline const QString kLimeCostNotComputed = QStringLiteral("0,00");
+// What a cost row of the printout says when there is no cost for the figures on the page.
+inline const QString kLimeCostNotComputedText = QStringLiteral("nie obliczono");
+
+// The cost rows of the printout with costs: x_koszt1 ... x_koszt8 and the selling price they
+// were computed with.
+struct LimePrintoutCosts {
+  QStringList koszt;      // eight texts
+  QString cenaSprzedazy;  // zł/t, as the cost screen shows it
+  QString message;        // why the rows say kLimeCostNotComputedText; empty when computed
+};
+// The costs of the figures on the page: the cost screen's prices, years and spreading choices
+// with the page's arable CaO dose, CaO content and area, so that the printout never mixes a new
+// dose with the costs of an old one. No dose, or a stop, gives kLimeCostNotComputedText rows.
+LimePrintoutCosts LimeCostsOfPage(const LimeInputs& page, const LimeResult& shown, LimeCostInputs costScreen);
 
 // The printout's variables x_...: the inputs and results as shown, and x_koszt1 ... x_koszt8
 // from `costs` (kLimeCostNotComputed where it has fewer than eight).
 QHash<QString, QString> LimeReportVariables(const LimeInputs& in, const LimeResult& shown, const QStringList& costs);
+// The same with the costs of the page, and x_cena_sprzedazy, the price of the yield equivalent.
+QHash<QString, QString> LimeReportVariables(const LimeInputs& in, const LimeResult& shown,
+                                            const LimePrintoutCosts& costs);
 
 }  // namespace ravelta

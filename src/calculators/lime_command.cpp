@@ -40,7 +40,12 @@ int RunLimeCalc(const QStringList& args) {
                         v->value(QStringLiteral("x_powierzchnia")), v->value(QStringLiteral("x_zawartosc_cao")),
                         v->value(QStringLiteral("x_kat_gleby")),    v->value(QStringLiteral("x_odczyn")),
                         v->value(QStringLiteral("x_odczyn_tuz")),   v->value(QStringLiteral("x_zawartosc_C_tuz"))};
-    const LimeResult r = CalculateLime(in);
+    QString refused;
+    const LimeResult r = CalculateLime(in, &refused);
+    if (!refused.isEmpty()) {  // a refusal prints no result
+      Err() << refused << Qt::endl;
+      return kExitFailure;
+    }
     PrintCalcResult(QStringLiteral("x_dawka_cao"), r.x_dawka_cao);
     PrintCalcResult(QStringLiteral("x_dawka_cao1"), r.x_dawka_cao1);
     PrintCalcResult(QStringLiteral("x_dawka_cao2"), r.x_dawka_cao2);
@@ -105,15 +110,17 @@ int RunLimeCostCalc(const QStringList& args) {
   in.powierzchnia = v.value(QStringLiteral("x_powierzchnia"));
 
   const LimeCostResult r = CalculateLimeCost(NormalizedLimeCostInputs(in));
+  if (!r.stoppedAt.isEmpty()) {  // a refusal prints no result
+    Err() << r.message() << Qt::endl;
+    return kExitFailure;
+  }
   PrintCalcResult(QStringLiteral("ilosc"), r.ilosc.value_or(QString()));
   PrintCalcResult(QStringLiteral("moc_kw"), r.mocKw.value_or(QString()));
   PrintCalcResult(QStringLiteral("koszt_rozsiewacza"), r.kosztRozsiewacza.value_or(QString()));
   PrintCalcResult(QStringLiteral("koszt_ciagnika"), r.kosztCiagnika.value_or(QString()));
   for (int i = 0; i < 8; ++i)
     PrintCalcResult(QStringLiteral("x_koszt%1").arg(i + 1), r.koszt[i].value_or(QString()));
-  if (r.stoppedAt.isEmpty()) return kExitOk;
-  Err() << r.message() << Qt::endl;
-  return kExitFailure;
+  return kExitOk;
 }
 
 }  // namespace ravelta

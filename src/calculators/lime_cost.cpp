@@ -1,6 +1,7 @@
 #include "calculators/lime_cost.h"
 
 #include <QSqlQuery>
+#include <cmath>
 
 #include "store/checked_number.h"
 #include "store/database.h"
@@ -27,8 +28,23 @@ double ReadOr0(const QString& text, const QString& caption) {
   return text.trimmed().isEmpty() ? 0 : Read(text, caption);
 }
 
+// A field read only when the chosen treatment uses it: nothing when it is not needed and
+// empty or not a number.
+std::optional<double> ReadIf(bool needed, const QString& text, const QString& caption) {
+  if (needed) return Read(text, caption);
+  if (text.trimmed().isEmpty()) return std::nullopt;
+  return CheckedNumber(text, NumberRule::NonNegative);
+}
+
 double Divisor(double value, const QString& caption) {
   if (value == 0) throw Stop{caption};
+  return value;
+}
+
+// A result must be a finite number; one that is not (a divisor of 1e-320) stops at the field
+// whose value made it so.
+double Finite(double value, const QString& caption) {
+  if (!std::isfinite(value)) throw Stop{caption};
   return value;
 }
 
@@ -85,7 +101,11 @@ LimeCostInputs NormalizedLimeCostInputs(LimeCostInputs in) {
   for (QString* text : {&in.dawka, &in.cao, &in.cena, &in.kosztUslugi, &in.cenaOleju, &in.czasRozsiewu,
                         &in.cenaSprzedazy})
     *text = PointToComma(*text);
-  for (QString* text : {&in.kosztUslugi, &in.cenaOleju, &in.cenaSprzedazy}) *text = ZeroIfEmpty(*text);
+  // Only an amount the chosen treatment uses becomes "0": a field that takes no part keeps its
+  // text, so that saving the inputs never overwrites a stored price with it.
+  in.cenaSprzedazy = ZeroIfEmpty(in.cenaSprzedazy);
+  if (in.kosztyRozsiewu && in.uslugowo) in.kosztUslugi = ZeroIfEmpty(in.kosztUslugi);
+  if (in.kosztyRozsiewu && !in.uslugowo) in.cenaOleju = ZeroIfEmpty(in.cenaOleju);
   return in;
 }
 
@@ -99,56 +119,83 @@ LimeCostResult CalculateLimeCost(const LimeCostInputs& in) {
   const QString kLata = QStringLiteral("Liczba lat");
   const QString kCzas = QStringLiteral("Czas rozsiewu wapna");
   const QString kPrognoz = QStringLiteral("Cena sprzedaży");
+  const QString kOlej = QStringLiteral("Cena zakupu oleju napędowego");
+  const QString kZuzycie = QStringLiteral("Zużycie paliwa");
+  const QString kMoc = QStringLiteral("Moc zastosowanego ciągnika");
   const auto perField = [](double perHa, double area) { return RealToText(perHa * area); };
+  // What the chosen treatment reads: the service for a contractor, the machines for own
+  // spreading; without spreading costs neither (their results are shown when their data is
+  // there, and left empty when it is not).
+  const bool service = in.kosztyRozsiewu && in.uslugowo;
+  const bool machines = in.kosztyRozsiewu && !in.uslugowo;
   try {
-    const double _dawka = Read(in.dawka, QStringLiteral("Zalecana dawka tlenku wapnia (CaO)"));
+    const double _dawka = Read(in.dawka, kLimeCostDoseCaption);
     const double _cao = Read(in.cao, kCao);
     const double _cena = Read(in.cena, QStringLiteral("Cena"));
     const double _lata = Read(in.lata, kLata);
-    const double _koszt_uslugi_wapn = Read(in.kosztUslugi, QStringLiteral("Koszt usługi wapnowania"));
-    const double _moc = Read(in.moc, QStringLiteral("Moc zastosowanego ciągnika"));
-    const double _cena_rozsiew = Read(in.cenaRozsiewacza, QStringLiteral("Aktualna cena rozsiewacza"));
-    const double _cena_ciagnik = Read(in.cenaCiagnika, QStringLiteral("Aktualna cena ciągnika"));
-    const double _zuzycie_paliwa = ReadOr0(in.zuzyciePaliwa, QStringLiteral("Zużycie paliwa"));
-    const double _cena_oleju = Read(in.cenaOleju, QStringLiteral("Cena zakupu oleju napędowego"));
-    const double _czas_rozsiewu = Read(in.czasRozsiewu, kCzas);
+    const double _koszt_uslugi_wapn = ReadIf(service, in.kosztUslugi, QStringLiteral("Koszt usługi wapnowania")).value_or(0);
+    const std::optional<double> _moc = ReadIf(machines, in.moc, kMoc);
+    const std::optional<double> _cena_rozsiew = ReadIf(machines, in.cenaRozsiewacza, QStringLiteral("Aktualna cena rozsiewacza"));
+    const std::optional<double> _cena_ciagnik = ReadIf(machines, in.cenaCiagnika, QStringLiteral("Aktualna cena ciągnika"));
+    const std::optional<double> _zuzycie_paliwa =
+        in.zuzyciePaliwa.trimmed().isEmpty() ? std::optional<double>(0) : ReadIf(machines, in.zuzyciePaliwa, kZuzycie);
+    const std::optional<double> _cena_oleju = ReadIf(machines, in.cenaOleju, kOlej);
+    const std::optional<double> _czas_rozsiewu = ReadIf(machines, in.czasRozsiewu, kCzas);
     const double _prognoz_cena = Read(in.cenaSprzedazy, kPrognoz);
     const double _powierzch = ReadOr0(in.powierzchnia, QStringLiteral("Powierzchnia pola (ha)"));
 
     // Fertiliser: quantity, total and yearly cost.
-    const double perCao = _dawka * 100 / Divisor(_cao, kCao);
+    const double perCao = Finite(_dawka * 100 / Divisor(_cao, kCao), kCao);
     r.ilosc = RealToText(RoundTo(perCao, 1));
-    double _wartosc1 = perCao * _cena;
+    double _wartosc1 = Finite(perCao * _cena, kCao);
     r.koszt[0] = RealToText(_wartosc1);
     r.koszt[1] = perField(_wartosc1, _powierzch);
-    _wartosc1 = R2(_wartosc1 / Divisor(_lata, kLata));
+    _wartosc1 = R2(Finite(_wartosc1 / Divisor(_lata, kLata), kLata));
     r.koszt[2] = RealToText(_wartosc1);
     r.koszt[3] = perField(_wartosc1, _powierzch);
 
     // Machines: the power as shown (one decimal) is what the later steps use.
-    const double _mockW = RoundTo(in.mocWKm ? _moc * 0.7355 : _moc, 1);
-    r.mocKw = RealToText(_mockW);
-    const double S = _cena_rozsiew;
-    const double rozsiewacz = Round((S / 20 + S * 0.02 + S * 1.1 / 20) / 50);
-    r.kosztRozsiewacza = RealToText(rozsiewacz);
-    const double F = in.nieZnam ? FuelPerHour(_mockW) : _zuzycie_paliwa / Divisor(_czas_rozsiewu, kCzas);
-    const double T = _cena_ciagnik;
-    const double ciagnik = Round((T / 25 + T * 0.02 + T * 0.9 / 25 + 150 + F * _cena_oleju * 480) / 480);
-    r.kosztCiagnika = RealToText(ciagnik);
+    std::optional<double> _mockW;
+    if (_moc) {
+      _mockW = RoundTo(in.mocWKm ? *_moc * 0.7355 : *_moc, 1);
+      r.mocKw = RealToText(*_mockW);
+    }
+    std::optional<double> rozsiewacz;
+    if (_cena_rozsiew) {
+      const double S = *_cena_rozsiew;
+      rozsiewacz = Round((S / 20 + S * 0.02 + S * 1.1 / 20) / 50);
+      r.kosztRozsiewacza = RealToText(*rozsiewacz);
+    }
+    // Fuel per hour: from the power when the consumption is not known, else consumption over time.
+    std::optional<double> F;
+    if (in.nieZnam) {
+      if (_mockW) F = FuelPerHour(*_mockW);
+    } else if (_zuzycie_paliwa && _czas_rozsiewu && (machines || *_czas_rozsiewu != 0)) {
+      F = Finite(*_zuzycie_paliwa / Divisor(*_czas_rozsiewu, kCzas), kCzas);
+    }
+    std::optional<double> ciagnik;
+    if (_cena_ciagnik && F && _cena_oleju) {
+      const double T = *_cena_ciagnik;
+      ciagnik = Round((T / 25 + T * 0.02 + T * 0.9 / 25 + 150 + *F * *_cena_oleju * 480) / 480);
+      r.kosztCiagnika = RealToText(*ciagnik);
+    }
 
     // The yearly cost of the treatment, as the farmer declares it.
-    const double L = in.nieZnam ? FuelPerHour(_mockW) * _czas_rozsiewu : _zuzycie_paliwa;
-    const double _g79 = _wartosc1;
-    const double _h79 = _wartosc1 + _koszt_uslugi_wapn / _lata;
-    const double _i79 = _wartosc1 + _cena_oleju * L / _lata;
-    const double _k79 = R2(_wartosc1 + (rozsiewacz + ciagnik) * _czas_rozsiewu / _lata);
-    const double chosen = !in.kosztyRozsiewu ? _g79 : in.uslugowo ? _h79 : in.tylkoPaliwo ? _i79 : _k79;
-    const double _wartosc2 = R2(chosen);
+    double chosen = _wartosc1;  // fertiliser only
+    if (service) {
+      chosen = _wartosc1 + _koszt_uslugi_wapn / _lata;
+    } else if (machines && in.tylkoPaliwo) {
+      const double L = in.nieZnam ? FuelPerHour(*_mockW) * *_czas_rozsiewu : *_zuzycie_paliwa;
+      chosen = _wartosc1 + *_cena_oleju * L / _lata;
+    } else if (machines) {
+      chosen = R2(_wartosc1 + (*rozsiewacz + *ciagnik) * *_czas_rozsiewu / _lata);
+    }
+    const double _wartosc2 = R2(Finite(chosen, kLata));
     r.koszt[4] = RealToText(_wartosc2);
     r.koszt[5] = perField(_wartosc2, _powierzch);
 
     // The same cost in tonnes of the main crop.
-    const double _wartosc3 = RoundTo(_wartosc2 / Divisor(_prognoz_cena, kPrognoz), 3);
+    const double _wartosc3 = RoundTo(Finite(_wartosc2 / Divisor(_prognoz_cena, kPrognoz), kPrognoz), 3);
     r.koszt[6] = RealToText(_wartosc3);
     r.koszt[7] = perField(_wartosc3, _powierzch);
   } catch (const Stop& stop) {

@@ -49,8 +49,9 @@ struct LimeCostInputs {
 };
 
 // "Oblicz" first rewrites some fields: a "." becomes "," in the dose, CaO content, price,
-// service cost, diesel price, spreading time and selling price, and an empty service cost,
-// diesel price or selling price becomes "0". The screen shows the rewritten texts.
+// service cost, diesel price, spreading time and selling price, and an empty selling price
+// becomes "0", as does an empty service cost for a contractor and an empty diesel price for own
+// spreading (a field that takes no part keeps its text). The screen shows the rewritten texts.
 LimeCostInputs NormalizedLimeCostInputs(LimeCostInputs in);
 
 // What "Oblicz" shows, each result once it has been reached. Per-field results use the area.
@@ -68,7 +69,14 @@ struct LimeCostResult {
   QString message() const;  // "Nieprawidłowa wartość w polu: <caption>", empty when it ran through
 };
 
-// "Oblicz" on normalized inputs (NormalizedLimeCostInputs). Reads no database.
+// The caption of the CaO dose on the cost screen, as a stop names it.
+inline const QString kLimeCostDoseCaption = QStringLiteral("Zalecana przez Ravelta dawka tlenku wapnia (CaO)");
+
+// "Oblicz" on normalized inputs (NormalizedLimeCostInputs). Reads no database. The fertiliser
+// data is always read; the service cost only for a contractor; the machine data (power, prices,
+// fuel, diesel price, spreading time) only for own spreading, else the power in kW and the two
+// hourly costs are shown where their data is there and left empty where it is not. A field that
+// is not a number, a zero divisor, or a result that is not a finite number stops at its field.
 LimeCostResult CalculateLimeCost(const LimeCostInputs& in);
 
 // The parameter set as stored: (parametr, wartosc) in rolnik and line order. An empty table is

@@ -27,6 +27,20 @@ QString FeatureOf(const QString& element, const QString& crop, const QString& me
   return Scalar(sql, {crop, method}).toString();
 }
 
+// The caption of the input a feature names.
+QString FeatureCaption(const QString& feature) {
+  if (feature == kFeaturePh) return QStringLiteral("Odczyn gleby (pH KCl)");
+  if (feature == kFeatureCategory) return QStringLiteral("Kategoria agronomiczna gleby");
+  if (feature == kFeatureCorg) return QStringLiteral("Zawartość Corg.");
+  if (feature == kFeaturePm3) return QStringLiteral("Zawartość P - Melhlich 3");
+  return QString();
+}
+
+// "<element>: pole „<caption>” jest puste albo nie jest liczbą."
+QString NoFeatureValue(const QString& element, const QString& feature) {
+  return QStringLiteral("%1: pole „%2” jest puste albo nie jest liczbą.").arg(element, FeatureCaption(feature));
+}
+
 // The typed text of the input a feature names.
 QString FeatureText(const QString& feature, const MicroInputs& in) {
   if (feature == kFeaturePh) return in.ph;
@@ -85,10 +99,11 @@ std::optional<double> ThresholdOf(const MicroInputs& in, const QString& element,
   return CheckedNumber(v, NumberRule::Any);
 }
 
-// One element with a measured content; false when the calculation has to stop.
-bool DecideElement(const MicroInputs& in, const QString& element, const QString& contentText, ResultList& list) {
+// One element with a measured content. Returns what is wrong when the calculation has to stop,
+// else "".
+QString DecideElement(const MicroInputs& in, const QString& element, const QString& contentText, ResultList& list) {
   const std::optional<double> content = TypedNumber(contentText, NumberRule::NonNegative);
-  if (!content) return false;
+  if (!content) return QStringLiteral("%1: zawartość „%2” nie jest liczbą nieujemną.").arg(element, contentText);
   QString feature = FeatureOf(element, in.crop, in.method);
   QString valueText = FeatureText(feature, in);
   // Iron under Mehlich 3 has one threshold for all soils unless phosphorus decides it.
@@ -96,25 +111,29 @@ bool DecideElement(const MicroInputs& in, const QString& element, const QString&
     feature = kFeatureCategory;
     valueText = QStringLiteral("3");
   }
+  if (FeatureCaption(feature).isEmpty())
+    return QStringLiteral("%1: tabela nie podaje cechy gleby dla gatunku „%2” i metody „%3”.").arg(element, in.crop, in.method);
   const std::optional<double> value = TypedNumber(valueText);
-  if (!value) return false;
+  if (!value) return NoFeatureValue(element, feature);
   const std::optional<double> threshold = ThresholdOf(in, element, feature, *value);
-  if (!threshold) return false;
+  if (!threshold)
+    return QStringLiteral("%1: wartość %2 pola „%3” nie należy do żadnego przedziału tabeli.")
+        .arg(element, valueText, FeatureCaption(feature));
   if (*content >= *threshold) {
     list.add(element, kZbedne, QString(), QString());
-    return true;
+    return QString();
   }
   const QVector<Recommendation> recs = RecommendationsOf(in.crop, element);
-  if (recs.isEmpty()) return false;
+  if (recs.isEmpty()) return QStringLiteral("%1: tabela nie podaje zaleceń dla gatunku „%2”.").arg(element, in.crop);
   list.add(element, kPotrzebne, recs[0].way, recs[0].text);
   if (recs.size() > 1) list.add(QString(), QString(), QStringLiteral("lub ") + recs[1].way, recs[1].text);
-  return true;
+  return QString();
 }
 
 // Molybdenum: indicated (wartosc_do 1) or not by the pH alone; no row means not needed.
-bool DecideMolybdenum(const MicroInputs& in, ResultList& list) {
+QString DecideMolybdenum(const MicroInputs& in, ResultList& list) {
   const std::optional<double> ph = TypedNumber(in.ph);
-  if (!ph) return false;
+  if (!ph) return NoFeatureValue(QStringLiteral("Mo"), kFeaturePh);
   const QVariant v = Scalar(QStringLiteral("SELECT wartosc_do FROM vesk_naw_mikro_liczby WHERE gatunek_rosliny=? "
                                            "AND pierwiastek='Mo' AND wart_min<=? AND wart_max>=? ORDER BY Id LIMIT 1"),
                             {in.crop, *ph, *ph});
@@ -125,7 +144,7 @@ bool DecideMolybdenum(const MicroInputs& in, ResultList& list) {
   } else {
     list.add(QStringLiteral("Mo"), kZbedne, QString(), QString());
   }
-  return true;
+  return QString();
 }
 
 }  // namespace
@@ -168,17 +187,27 @@ MicroResult CalculateMicronutrients(const MicroInputs& in) {
   Transaction tx;
   ClearMicronutrients();
   ResultList list(in.crop, result.rows);
-  bool complete = true;
-  for (size_t i = 0; i < kMicroElements.size() && complete; ++i) {
+  QString wrong;
+  for (size_t i = 0; i < kMicroElements.size() && wrong.isEmpty(); ++i) {
     const QString content = in.contents[i].trimmed();
-    if (!content.isEmpty()) complete = DecideElement(in, kMicroElements[i], content, list);
+    if (!content.isEmpty()) wrong = DecideElement(in, kMicroElements[i], content, list);
   }
-  if (complete && in.molybdenum) complete = DecideMolybdenum(in, list);
-  if (!complete) result.message = kWrongParametersMessage;
+  if (wrong.isEmpty() && in.molybdenum) wrong = DecideMolybdenum(in, list);
+  if (!wrong.isEmpty()) {
+    result.message = kWrongParametersMessage;
+    result.wrong = wrong;
+  }
   tx.commit();
   return result;
 }
 
 void ClearMicronutrients() { Exec(QStringLiteral("DELETE FROM vesk_naw_mikro_zalec2")); }
+
+QHash<QString, QString> MicroReportVariables(const QString& nrDzialki, const QString& nrPola, const MicroInputs& in) {
+  return {{QStringLiteral("x_nr_dzialki"), nrDzialki},   {QStringLiteral("x_nr_pola"), nrPola},
+          {QStringLiteral("x_gatunek_rosliny"), in.crop}, {QStringLiteral("x_kat_gleby"), in.category},
+          {QStringLiteral("x_odczyn"), in.ph},            {QStringLiteral("x_zawartosc_P"), in.phosphorus},
+          {QStringLiteral("x_zawartosc_corg"), in.corg}};
+}
 
 }  // namespace ravelta

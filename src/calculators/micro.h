@@ -3,6 +3,7 @@
 // (and Mo on request) is needed, decided by comparing the measured content with a threshold that
 // one soil feature selects, and the recommendations for the crop. The result list is the work
 // table vesk_naw_mikro_zalec2. No widgets: the screen and `ravelta calc micro` call these.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -63,6 +64,8 @@ struct MicroRow {
 struct MicroResult {
   QVector<MicroRow> rows;  // the rows written, in order
   QString message;         // why the calculation stopped; empty when it ran through
+  QString wrong;           // on a stop, the element and the field that is wrong ("Cu: pole „Zawartość Corg.” ...")
+  QString fullMessage() const { return wrong.isEmpty() ? message : message + QLatin1Char(' ') + wrong; }
 };
 
 // "Oblicz": empties the result list and writes the rows into it. A stop keeps the rows written
@@ -71,5 +74,9 @@ MicroResult CalculateMicronutrients(const MicroInputs& in);
 
 // "X": empties the result list.
 void ClearMicronutrients();
+
+// The printout's variables: x_nr_dzialki, x_nr_pola, x_gatunek_rosliny, x_kat_gleby (as shown),
+// x_odczyn, x_zawartosc_P, x_zawartosc_corg (as typed).
+QHash<QString, QString> MicroReportVariables(const QString& nrDzialki, const QString& nrPola, const MicroInputs& in);
 
 }  // namespace ravelta

@@ -56,7 +56,7 @@ int RunCalcMicro(const QStringList& args) {
             << QLatin1Char('\n');
     Out().flush();
     if (result.message.isEmpty()) return kExitOk;
-    Err() << result.message << Qt::endl;
+    Err() << result.fullMessage() << Qt::endl;
     return kExitFailure;
   });
 }

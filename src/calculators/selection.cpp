@@ -23,6 +23,86 @@ const std::array<QString, kSelNutrientCount>& FieldDoseColumns() {
   return columns;
 }
 
+// Kilograms per unit of each stored dose: lime is kept in t CaO/ha.
+constexpr std::array<int, kSelNutrientCount> kKgPerUnitExponent{0, 0, 0, 0, 0, 3};
+
+// A sum of non-negative products of decimals, kept digit by digit, so that it is the sum of the
+// numbers as written (4,5 × 2,1 is 9,45, not the binary neighbour) and is rounded only once.
+// Each factor is taken to the 15 significant digits every number is shown with.
+class ExactDecimalSum {
+  __extension__ using Wide = unsigned __int128;  // holds a product of two 15-digit mantissas
+
+ public:
+  // Adds a × b × 10^shift. Both factors are finite and not negative.
+  void addProduct(double a, double b, int shift) {
+    if (a == 0 || b == 0) return;
+    const auto [ma, ea] = Decimal(a);
+    const auto [mb, eb] = Decimal(b);
+    Wide m = static_cast<Wide>(ma) * mb;
+    int position = ea + eb + shift + kLowest;  // index of the product's last digit
+    while (m != 0) {
+      add(position++, static_cast<int>(m % 10));
+      m /= 10;
+    }
+  }
+  // The sum rounded to a whole number, halves to even.
+  double rounded() const {
+    double whole = 0;
+    for (int i = kDigits - 1; i >= kLowest; --i) whole = whole * 10 + digits_[i];
+    const int tenths = digits_[kLowest - 1];
+    bool below = false;  // anything after the tenths
+    for (int i = 0; i < kLowest - 1 && !below; ++i) below = digits_[i] != 0;
+    const bool up = tenths > 5 || (tenths == 5 && (below || digits_[kLowest] % 2 == 1));
+    return whole + (up ? 1 : 0);
+  }
+
+ private:
+  // 15 significant digits: mantissa and the power of ten of its last digit.
+  static std::pair<quint64, int> Decimal(double v) {
+    const QString e = QString::number(v, 'e', 14);  // d.dddddddddddddde±x
+    const int mark = e.indexOf(QLatin1Char('e'));
+    QString digits = e.left(mark);
+    digits.remove(QLatin1Char('.'));
+    return {digits.toULongLong(), e.mid(mark + 1).toInt() - 14};
+  }
+  void add(int position, int digit) {
+    for (int i = position; digit != 0; ++i) {
+      const int d = digits_[i] + digit;
+      digits_[i] = static_cast<quint8>(d % 10);
+      digit = d / 10;
+    }
+  }
+  // Digits from 10^-700 (a product of the smallest doubles) up to 10^40.
+  static constexpr int kLowest = 700;
+  static constexpr int kDigits = kLowest + 40;
+  std::array<quint8, kDigits + 1> digits_{};
+};
+
+// Sums the rows of an open field list.
+Requirement SumFields(const Dataset& fields) {
+  Requirement r;
+  std::array<ExactDecimalSum, kSelNutrientCount> sums;
+  const int areaColumn = fields.columnIndex(QStringLiteral("powierz_uprawy"));
+  for (int row = 0; row < fields.rowCount(); ++row) {
+    try {
+      const double area = CheckedCell(kFieldTable, QStringLiteral("powierz_uprawy"), fields.valueAt(row, areaColumn),
+                                      kFieldTable);
+      for (int n = 0; n < kSelNutrientCount; ++n) {
+        const QString& column = FieldDoseColumns()[n];
+        const double dose = CheckedCell(kFieldTable, column, fields.valueAt(row, fields.columnIndex(column)), kFieldTable);
+        sums[n].addProduct(dose, area, kKgPerUnitExponent[n]);
+      }
+    } catch (const RefusedNumber& refused) {
+      const QString nrPola = fields.textAt(row, fields.columnIndex(QStringLiteral("nr_pola")));
+      r.message = QStringLiteral("Nie obliczono zapotrzebowania: pole „%1”, %2").arg(nrPola, refused.reason);
+      return r;
+    }
+  }
+  for (int n = 0; n < kSelNutrientCount; ++n) r.kg[n] = sums[n].rounded();
+  r.fieldCount = fields.rowCount();
+  return r;
+}
+
 }  // namespace
 
 const std::array<QString, kSelNutrientCount>& SelectionNutrientNames() {
@@ -40,29 +120,33 @@ const std::array<QString, kSelNutrientCount>& FertiliserContentColumns() {
 }
 
 Requirement RequirementOfFields(const Dataset& fields) {
-  Requirement r;
   if (!fields.isOpen() || fields.isEmpty()) {
+    Requirement r;
     r.message = kNoFieldListMessage;
     return r;
   }
-  std::array<double, kSelNutrientCount> sums{};
-  const int areaColumn = fields.columnIndex(QStringLiteral("powierz_uprawy"));
-  for (int row = 0; row < fields.rowCount(); ++row) {
-    try {
-      const double area = CheckedCell(kFieldTable, QStringLiteral("powierz_uprawy"), fields.valueAt(row, areaColumn),
-                                      kFieldTable);
-      for (int n = 0; n < kSelNutrientCount; ++n) {
-        const QString& column = FieldDoseColumns()[n];
-        sums[n] += CheckedCell(kFieldTable, column, fields.valueAt(row, fields.columnIndex(column)), kFieldTable) * area;
-      }
-    } catch (const RefusedNumber& refused) {
-      const QString nrPola = fields.textAt(row, fields.columnIndex(QStringLiteral("nr_pola")));
-      r.message = QStringLiteral("Nie obliczono zapotrzebowania: pole „%1”, %2").arg(nrPola, refused.reason);
-      return r;
-    }
+  return SumFields(fields);
+}
+
+Requirement RequirementOfFarm(const QString& rok, const QString& rolnik) {
+  Dataset fields;
+  fields.setSql(QStringLiteral("SELECT * FROM vesk_plan_nawoz_azot WHERE Rok=? AND Rolnik=? ORDER BY Id"), {rok, rolnik});
+  fields.open();
+  return SumFields(fields);
+}
+
+QString RequirementHeading(const QString& rok, const QString& rolnik) {
+  return QStringLiteral("Zapotrzebowanie gospodarstwa „%1” — wszystkie pola roku %2").arg(rolnik, rok);
+}
+
+QHash<QString, QString> SelectionReportVariables(const Requirement& requirement, const PickSums& sums) {
+  QHash<QString, QString> v;
+  for (int n = 0; n < kSelNutrientCount; ++n) {
+    const QString& name = SelectionNutrientNames()[n];
+    v.insert(QStringLiteral("x_zapotrzebowanie_") + name, requirement.ok() ? RealToText(requirement.kg[n]) : QString());
+    v.insert(QStringLiteral("x_suma_") + name, sums.kg[n] ? RealToText(*sums.kg[n]) : QString());
   }
-  for (int n = 0; n < kSelNutrientCount; ++n) r.kg[n] = Round(sums[n]) + 0.0;  // no -0
-  return r;
+  return v;
 }
 
 void OpenFertiliserList(Dataset& fertilisers, FertiliserFilter filter) {

@@ -3,6 +3,7 @@
 // list of one farmer and year (vesk_nawozy_dobor) and the nutrients its picks supply. The user
 // makes the choice; nothing here proposes a mix. No widgets: the screen and
 // `ravelta calc selection` call these.
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <array>
@@ -25,13 +26,22 @@ const std::array<QString, kSelNutrientCount>& FertiliserContentColumns();
 inline const QString kNoFieldListMessage = QStringLiteral("Otwórz listę pól w Danych wejściowych.");
 inline const QString kMassNotWholeMessage = QStringLiteral("Masa musi być liczbą całkowitą kg.");
 
-// "Pobierz dane": every listed field's dose per ha times its area, summed and rounded to whole
-// kilograms (halves to even). An empty dose or area counts as 0.
+// "Pobierz dane": each field's dose per ha times its area, in kilograms of the nutrient (the plan
+// keeps lime in t CaO/ha, so CaO counts 1000 kg per tonne), summed as the decimals they are and
+// rounded once to whole kilograms (halves to even). An empty dose or area counts as 0.
 struct Requirement {
   std::array<double, kSelNutrientCount> kg{};
-  QString message;  // why nothing was summed: no listed field, or a field whose numbers cannot be used
+  int fieldCount = 0;  // the fields summed
+  QString message;     // why nothing was summed: a field whose numbers cannot be used (or no list)
   bool ok() const { return message.isEmpty(); }
 };
+// The farm's requirement: every field of the farmer in the year, whatever a list on a screen
+// shows. No field needs nothing (a zero requirement). Throws DbError.
+Requirement RequirementOfFarm(const QString& rok, const QString& rolnik);
+// What the requirement row is the requirement of, for its heading.
+QString RequirementHeading(const QString& rok, const QString& rolnik);
+// The requirement of the rows of an open field list, as listed; an empty or closed list is
+// kNoFieldListMessage. The farm's requirement is RequirementOfFarm.
 Requirement RequirementOfFields(const Dataset& fields);
 
 // The fertiliser list: every fertiliser, those with sulphur or those with calcium, by name.
@@ -63,6 +73,10 @@ PickSums SumPicks(const QString& rok, const QString& rolnik);  // throws DbError
 // column, the kilograms the pick supplies ("azot_kg", ...; empty when the mass or the content is
 // empty or cannot be used).
 std::shared_ptr<TableReportDataset> PurchaseReportRows(const Dataset& picks);
+
+// The printout's variables beside the purchase list: x_zapotrzebowanie_n ... and x_suma_n ...
+// (whole kilograms and unrounded sums as the screen shows them; empty where not computed).
+QHash<QString, QString> SelectionReportVariables(const Requirement& requirement, const PickSums& sums);
 
 // "X" at the top: deletes every pick of the list. Throws DbError.
 void RemoveAllPicks(Dataset& picks);

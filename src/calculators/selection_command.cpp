@@ -34,13 +34,8 @@ int RunCalcSelection(const QStringList& args) {
     OpenExistingDatabase();
     if (!FarmExists(farm)) return kExitFailure;
     int status = kExitOk;
-    Dataset fields;
-    FieldListFilter everyField;
-    everyField.rok = year;
-    everyField.rolnik = farm;
-    OpenFieldList(fields, everyField);
-    Requirement requirement = RequirementOfFields(fields);
-    if (fields.isEmpty()) requirement.message = QStringLiteral("Gospodarstwo „%1” nie ma pól w roku %2.").arg(farm, year);
+    // Every field of the farm in the year; a year without fields needs nothing.
+    const Requirement requirement = RequirementOfFarm(year, farm);
     if (!requirement.ok()) {
       Err() << requirement.message << Qt::endl;
       status = kExitFailure;
@@ -50,13 +45,14 @@ int RunCalcSelection(const QStringList& args) {
       Err() << sums.message << Qt::endl;
       status = kExitFailure;
     }
-    // Lines of what could not be computed stay, empty, so that the lines are always the same.
-    for (int n = 0; n < kSelNutrientCount; ++n)
-      PrintCalcResult(QStringLiteral("zapotrzebowanie_") + SelectionNutrientNames()[n],
-                      requirement.ok() ? RealToText(requirement.kg[n]) : QString());
-    for (int n = 0; n < kSelNutrientCount; ++n)
-      PrintCalcResult(QStringLiteral("suma_") + SelectionNutrientNames()[n],
-                      sums.kg[n] ? RealToText(*sums.kg[n]) : QString());
+    // The printout's values; lines of what could not be computed stay, empty, so that the lines
+    // are always the same.
+    const QHash<QString, QString> printed = SelectionReportVariables(requirement, sums);
+    for (const char* row : {"zapotrzebowanie_", "suma_"})
+      for (int n = 0; n < kSelNutrientCount; ++n) {
+        const QString name = QLatin1String(row) + SelectionNutrientNames()[n];
+        PrintCalcResult(name, printed.value(QStringLiteral("x_") + name));
+      }
     Out().flush();
     return status;
   });

@@ -4,6 +4,7 @@
 
 #include "store/database.h"
 #include "store/dataset.h"
+#include "store/schema.h"
 
 namespace ravelta {
 
@@ -53,11 +54,22 @@ void OpenFieldList(Dataset& fields, const FieldListFilter& f) {
   fields.open();
 }
 
+QStringList TablesWithFarmName() {
+  QStringList tables;
+  for (const TableDef& t : Tables()) {
+    bool hasName = false;
+    for (const auto* columns : {&t.columns, &t.added})
+      for (const Column& c : *columns) hasName = hasName || c.name.compare(QLatin1String("rolnik"), Qt::CaseInsensitive) == 0;
+    if (hasName) tables << t.name;
+  }
+  return tables;
+}
+
 void RenameFarm(const QString& oldName, const QString& newName) {
   Transaction tx;
-  for (const char* table : {"vesk_gospodarstwa", "vesk_plan_nawoz_azot", "vesk_ewidencja", "vesk_nawozy_obrot",
-                            "vesk_prod_zwierzeca", "vesk_prod_zwierzeca_irz"})
-    Exec(QStringLiteral("update %1 set rolnik=? where rolnik=?").arg(QLatin1String(table)), {newName, oldName});
+  // The table names come from the schema, never from a user.
+  for (const QString& table : TablesWithFarmName())
+    Exec(QStringLiteral("update %1 set rolnik=? where rolnik=?").arg(table), {newName, oldName});
   tx.commit();
 }
 
@@ -73,6 +85,21 @@ void DeleteFarm(const Dataset& fields, const QVariant& farmId) {
   Transaction tx;
   DeleteListedFields(fields);
   Exec(QStringLiteral("delete from vesk_gospodarstwa where Id=?"), {farmId});
+  tx.commit();
+}
+
+void DeleteFarmWithItsData(const QVariant& farmId) {
+  Transaction tx;
+  const QVariant name = Scalar(QStringLiteral("select rolnik from vesk_gospodarstwa where Id=?"), {farmId});
+  Exec(QStringLiteral("delete from vesk_gospodarstwa where Id=?"), {farmId});
+  const bool last = name.isValid() && !name.isNull() &&
+                    Scalar(QStringLiteral("select count(*) from vesk_gospodarstwa where rolnik=?"), {name}).toInt() == 0;
+  if (last) {
+    // The table names come from the schema. The liming-cost parameter set is shared by every
+    // farm (the name only says who created it) and stays.
+    for (const QString& table : TablesWithFarmName())
+      if (table != QLatin1String("vesk_koszty_wapn")) Exec(QStringLiteral("delete from %1 where rolnik=?").arg(table), {name});
+  }
   tx.commit();
 }
 

@@ -30,15 +30,26 @@ struct FieldListFilter {
 };
 void OpenFieldList(Dataset& fields, const FieldListFilter& filter);
 
-// Renames the farm in the six tables that carry its name, in one transaction.
+// Every table with a column "rolnik" (the farm's name is the farm's key), from the schema.
+QStringList TablesWithFarmName();
+
+// Renames the farm in every table that carries its name, in one transaction.
 void RenameFarm(const QString& oldName, const QString& newName);
 
 // Deletes every field of the list as listed (the rows of `fields`), in one transaction.
 void DeleteListedFields(const Dataset& fields);
 
 // Deletes the listed fields and the farm row with `farmId`, in one transaction. Rows of
-// other years and of other tables stay.
+// other years and of other tables stay (a new farm of the same name would find them: the farm
+// screen moves to DeleteFarmWithItsData).
 void DeleteFarm(const Dataset& fields, const QVariant& farmId);
+
+// Deletes the farm row with `farmId` and, when no other farm row has its name, every row kept
+// under the name in every table that carries it (fields of all years, records, livestock, the
+// purchase list...), so that a new farm of the same name starts empty; the liming-cost parameter
+// set, which every farm shares, stays. While another farm row of the name is left only the row
+// goes. One transaction.
+void DeleteFarmWithItsData(const QVariant& farmId);
 
 // "Σ": the area of the listed fields, a missing area counting as 0.
 double ListedFieldArea(const Dataset& fields);

@@ -10,6 +10,9 @@
 #include <QUuid>
 #include <cstring>
 
+#include <functional>
+#include <optional>
+
 #include "store/settings_file.h"
 
 namespace ravelta {
@@ -93,6 +96,73 @@ void InitCurlOnce() {
   (void)ready;
 }
 
+// libcurl asks about once a second, and more often while data flows: a set flag ends the
+// transfer.
+int AbortWhenCancelled(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto* cancel = static_cast<const std::atomic<bool>*>(user);
+  return cancel && cancel->load() ? 1 : 0;
+}
+
+size_t DiscardReply(char*, size_t size, size_t count, void*) { return size * count; }
+
+// The settings' server as an SMTP address; nothing when the settings cannot make one.
+std::optional<QByteArray> ServerUrl(const MailSettings& settings) {
+  QUrl url;
+  url.setScheme(QStringLiteral("smtp"));
+  url.setHost(settings.host);
+  url.setPort(settings.port);
+  if (!url.isValid() || settings.host.isEmpty() || settings.port <= 0 || settings.port > 65535 ||
+      !PlainAddress(settings.account))
+    return std::nullopt;
+  return url.toEncoded();
+}
+
+// One SMTP conversation with the settings' server over STARTTLS, logged in; `prepare` adds
+// what the conversation is for. Returns "" or the reason.
+QString RunSmtp(const MailSettings& settings, const std::atomic<bool>* cancel, std::chrono::seconds limit,
+                const std::function<void(CURL*)>& prepare) {
+  const std::optional<QByteArray> url = ServerUrl(settings);
+  if (!url) return QStringLiteral("Nieprawidłowe ustawienia poczty (serwer, port albo konto).");
+  InitCurlOnce();
+  CURL* curl = curl_easy_init();
+  if (!curl) return QStringLiteral("Błąd wysyłania wiadomości.");
+  char error[CURL_ERROR_SIZE] = {};
+  const QByteArray user = settings.account.toUtf8();
+  const QByteArray password = settings.password.toUtf8();
+  const QByteArray caFile = settings.caFile.toLocal8Bit();
+
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+  curl_easy_setopt(curl, CURLOPT_URL, url->constData());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp");
+  // STARTTLS or nothing: the password never crosses the network in the clear.
+  curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!caFile.isEmpty()) curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
+  curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+  curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, DiscardReply);
+  // A server silent for 20 s is given up, at connecting as at every later answer; one that
+  // trickles is given up after the overall limit.
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kReadTimeoutSeconds);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kReadTimeoutSeconds);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(limit.count()));
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, AbortWhenCancelled);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel));
+  prepare(curl);
+
+  const CURLcode code = curl_easy_perform(curl);
+  curl_easy_cleanup(curl);
+  if (code == CURLE_OK) return QString();
+  if (code == CURLE_ABORTED_BY_CALLBACK) return kMailCancelledMessage;
+  QString detail = QString::fromUtf8(error).trimmed();
+  if (detail.isEmpty()) detail = QString::fromUtf8(curl_easy_strerror(code));
+  return Reason(code, settings.host) + QStringLiteral(" (") + detail + QLatin1Char(')');
+}
+
 }  // namespace
 
 QList<SupportContact> SupportContacts() {
@@ -142,12 +212,21 @@ MailSettings ReadMailSettings() {
   QSettings settings(SettingsPath(), QSettings::IniFormat);
   settings.beginGroup(QStringLiteral("poczta"));
   MailSettings mail;
-  mail.host = settings.value(QStringLiteral("serwer")).toString().trimmed();
+  mail.host = SettingText(settings.value(QStringLiteral("serwer"))).trimmed();
   mail.port = settings.value(QStringLiteral("port"), 587).toInt();
-  mail.account = settings.value(QStringLiteral("konto")).toString().trimmed();
-  mail.password = settings.value(QStringLiteral("haslo")).toString();
-  mail.caFile = settings.value(QStringLiteral("plik_ca")).toString().trimmed();
+  mail.account = SettingText(settings.value(QStringLiteral("konto"))).trimmed();
+  mail.password = SettingText(settings.value(QStringLiteral("haslo")));
+  mail.caFile = SettingText(settings.value(QStringLiteral("plik_ca"))).trimmed();
   return mail;
+}
+
+QString SaveMailSettings(const MailSettings& mail) {
+  if (mail.port <= 0 || mail.port > 65535) return QStringLiteral("Port serwera poczty musi być liczbą od 1 do 65535.");
+  return WriteSettings({{QStringLiteral("poczta/serwer"), mail.host.trimmed()},
+                        {QStringLiteral("poczta/port"), mail.port},
+                        {QStringLiteral("poczta/konto"), mail.account.trimmed()},
+                        {QStringLiteral("poczta/haslo"), mail.password},
+                        {QStringLiteral("poczta/plik_ca"), mail.caFile.trimmed()}});
 }
 
 QByteArray ComposeSupportMessage(const SupportRequest& request, const QString& account, const QString& recipient,
@@ -165,6 +244,12 @@ QByteArray ComposeSupportMessage(const SupportRequest& request, const QString& a
   m += "Date: " + QLocale::c().toString(now.toUTC(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss")).toLatin1() + " +0000" + kCrlf;
   m += "From: RAVELTA <" + account.toUtf8() + ">" + kCrlf;
   m += "To: <" + recipient.toUtf8() + ">" + kCrlf;
+  // The adviser answers the farmer, who keeps a copy of what was asked.
+  const QString farmer = request.senderEmail.trimmed();
+  if (PlainAddress(farmer)) {
+    m += "Reply-To: <" + farmer.toUtf8() + ">" + kCrlf;
+    m += "Cc: <" + farmer.toUtf8() + ">" + kCrlf;
+  }
   m += "Subject: " + EncodedHeaderWords(request.topic) + kCrlf;
   m += "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@" + domain.toUtf8() + ">" + kCrlf;
   m += QByteArray("MIME-Version: 1.0") + kCrlf;
@@ -175,70 +260,85 @@ QByteArray ComposeSupportMessage(const SupportRequest& request, const QString& a
   return m;
 }
 
-QString SendMail(const MailSettings& settings, const QString& recipient, const QByteArray& message) {
-  QUrl url;
-  url.setScheme(QStringLiteral("smtp"));
-  url.setHost(settings.host);
-  url.setPort(settings.port);
-  if (!url.isValid() || settings.port <= 0 || settings.port > 65535 || !PlainAddress(settings.account) ||
-      !PlainAddress(recipient))
+QString SendMail(const MailSettings& settings, const QStringList& recipients, const QByteArray& message,
+                 const std::atomic<bool>* cancel, std::chrono::seconds limit) {
+  for (const QString& r : recipients)
+    if (!PlainAddress(r)) return QStringLiteral("Nieprawidłowe ustawienia poczty (serwer, konto albo adres odbiorcy).");
+  if (recipients.isEmpty() || !ServerUrl(settings))
     return QStringLiteral("Nieprawidłowe ustawienia poczty (serwer, konto albo adres odbiorcy).");
-
-  InitCurlOnce();
-  CURL* curl = curl_easy_init();
-  if (!curl) return QStringLiteral("Błąd wysyłania wiadomości.");
-  char error[CURL_ERROR_SIZE] = {};
-  const QByteArray urlText = url.toEncoded();
-  const QByteArray user = settings.account.toUtf8();
-  const QByteArray password = settings.password.toUtf8();
-  const QByteArray from = "<" + user + ">";
-  const QByteArray to = "<" + recipient.toUtf8() + ">";
-  const QByteArray caFile = settings.caFile.toLocal8Bit();
-  curl_slist* recipients = curl_slist_append(nullptr, to.constData());
+  const QByteArray from = "<" + settings.account.toUtf8() + ">";
+  QList<QByteArray> to;
+  for (const QString& r : recipients) to << "<" + r.toUtf8() + ">";
+  curl_slist* list = nullptr;
+  for (const QByteArray& r : to) list = curl_slist_append(list, r.constData());
   Upload upload{&message};
+  const QString failure = RunSmtp(settings, cancel, limit, [&](CURL* curl) {
+    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
+    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, list);
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, ReadUpload);
+    curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
+    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.size()));
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+  });
+  curl_slist_free_all(list);
+  return failure;
+}
 
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-  curl_easy_setopt(curl, CURLOPT_URL, urlText.constData());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp");
-  // STARTTLS or nothing: the password never crosses the network in the clear.
-  curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!caFile.isEmpty()) curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
-  curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-  curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
-  curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
-  curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
-  curl_easy_setopt(curl, CURLOPT_READFUNCTION, ReadUpload);
-  curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
-  curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.size()));
-  curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  // A server silent for 20 s is given up, at connecting as at every later answer.
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kReadTimeoutSeconds);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kReadTimeoutSeconds);
-
-  const CURLcode code = curl_easy_perform(curl);
-  curl_slist_free_all(recipients);
-  curl_easy_cleanup(curl);
-  if (code == CURLE_OK) return QString();
-  QString detail = QString::fromUtf8(error).trimmed();
-  if (detail.isEmpty()) detail = QString::fromUtf8(curl_easy_strerror(code));
-  return Reason(code, settings.host) + QStringLiteral(" (") + detail + QLatin1Char(')');
+MailCheck CheckMailConnection(const MailSettings& settings, const std::atomic<bool>* cancel,
+                              std::chrono::seconds limit) {
+  if (!settings.complete()) return {false, QStringLiteral("Brak konfiguracji poczty. Uzupełnij serwer, konto i hasło.")};
+  // No recipient and no message: after logging in the conversation is one NOOP.
+  const QString failure =
+      RunSmtp(settings, cancel, limit, [](CURL* curl) { curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "NOOP"); });
+  if (!failure.isEmpty()) return {false, failure};
+  return {true, QStringLiteral("Połączenie działa: serwer poczty \u201E%1\u201D przyjął logowanie przez połączenie "
+                               "szyfrowane (STARTTLS).")
+                    .arg(settings.host)};
 }
 
 SendOutcome SendSupportRequest(const SupportRequest& request, const MailSettings& settings,
-                               const QList<SupportContact>& contacts) {
+                               const QList<SupportContact>& contacts, const std::atomic<bool>* cancel) {
   if (const QString missing = FirstMissingField(request); !missing.isEmpty()) return {missing, false};
   if (!settings.complete())
     return {QStringLiteral("Brak konfiguracji poczty. Uzupełnij ustawienia poczty."), false};
   const QString recipient = ContactAddress(contacts, request.contact);
-  if (recipient.isEmpty()) return {};  // an entry without an address sends nothing, silently
+  if (recipient.isEmpty())
+    return {QStringLiteral("Kontakt \u201E%1\u201D nie ma adresu email. Wybierz inny kontakt.").arg(request.contact.trimmed()),
+            false};
+  // The farmer gets a copy, so the address must be one that a server takes.
+  const QString farmer = request.senderEmail.trimmed();
+  if (!PlainAddress(farmer))
+    return {QStringLiteral("Adres email nadawcy jest nieprawidłowy: wpisz jeden adres, np. jan@poczta.pl."), false};
+  QStringList recipients{recipient};
+  if (farmer.compare(recipient, Qt::CaseInsensitive) != 0) recipients << farmer;
   const QString failure =
-      SendMail(settings, recipient, ComposeSupportMessage(request, settings.account, recipient));
+      SendMail(settings, recipients, ComposeSupportMessage(request, settings.account, recipient), cancel);
+  if (failure == kMailCancelledMessage) return {failure, false};
   if (!failure.isEmpty()) return {QStringLiteral("Email nie został wysłany. ") + failure, false};
   return {QStringLiteral("Email wysłany."), true};
+}
+
+MailSending::MailSending(SupportRequest request, MailSettings settings, QList<SupportContact> contacts) {
+  std::promise<SendOutcome> promise;
+  outcome_ = promise.get_future();
+  thread_ = std::thread([this, promise = std::move(promise), request = std::move(request),
+                         settings = std::move(settings), contacts = std::move(contacts)]() mutable {
+    promise.set_value(SendSupportRequest(request, settings, contacts, &cancel_));
+  });
+}
+
+MailSending::~MailSending() {
+  cancel_ = true;
+  if (thread_.joinable()) thread_.join();
+}
+
+bool MailSending::finished() const {
+  return outcome_.valid() && outcome_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+SendOutcome MailSending::wait() {
+  if (!outcome_.valid()) return {};
+  return outcome_.get();
 }
 
 }  // namespace ravelta

@@ -414,3 +414,37 @@ TEST_F(HortiTest, ARecommendationBeforeAnyLoginFindsTheDeliveredCrops) {
   in.crop = QStringLiteral("Cebula");
   EXPECT_EQ(CalculateHorti(in).doses[kHortiN], QStringLiteral("100 - 150"));
 }
+
+// The printout's variables come from one core function, for the screen and the command alike:
+// an input that is left empty prints "-", the contents' unit follows the group.
+TEST(HortiPrintout, VariablesOfTheRecommendation) {
+  HortiPrintout p;
+  p.nrDzialki = QStringLiteral("12/3");
+  p.nrPola = QStringLiteral("4");
+  p.in.group = HortiGroupByCaption(QStringLiteral("Rośliny sadownicze"));
+  p.in.crop = QStringLiteral("Jabłoń");
+  p.in.soilCategory = QStringLiteral("średnia");
+  p.in.som = QStringLiteral("1,5");
+  p.in.contents = {QString(), QStringLiteral("45"), QStringLiteral("135"), QStringLiteral("60")};
+  p.doses = {QStringLiteral("5 - 8"), QStringLiteral("0"), QStringLiteral("60"), QStringLiteral("40 - 60")};
+  p.doseUnits = {QStringLiteral("N (g/m2)"), QStringLiteral("P2O5 (kg/ha)"), QStringLiteral("K2O (kg/ha)"),
+                 QStringLiteral("MgO (kg/ha)")};
+  const QHash<QString, QString> v = HortiReportVariables(p);
+  const QHash<QString, QString> expected{
+      {"x_nr_dzialki", "12/3"},      {"x_nr_pola", "4"},           {"x_kategoria", "Sady"},
+      {"x_gatunek_rosliny", "Jabłoń"}, {"x_wymagania", "-"},       {"x_kat_gleby", "średnia"},
+      {"x_som", "1,5"},              {"x_azot", "-"},              {"x_fosfor", "45"},
+      {"x_potas", "135"},            {"x_magnez", "60"},           {"x_j1", ""},
+      {"x_j2", "mg/kg"},             {"x_j3", "mg/kg"},            {"x_j4", "mg/kg"},
+      {"x_dawka_azotu", "5 - 8"},    {"x_dawka_fosforu", "0"},     {"x_dawka_potasu", "60"},
+      {"x_dawka_magnezu", "40 - 60"}, {"x_jedn_azotu", "N (g/m2)"}, {"x_jedn_fosforu", "P2O5 (kg/ha)"},
+      {"x_jedn_potasu", "K2O (kg/ha)"}, {"x_jedn_magnezu", "MgO (kg/ha)"}};
+  EXPECT_EQ(v, expected);
+
+  p.in.group = HortiGroupByCaption(QStringLiteral("Kwiaty"));
+  p.in.contents[kHortiN] = QStringLiteral("70");
+  const QHash<QString, QString> flowers = HortiReportVariables(p);
+  EXPECT_EQ(flowers.value(QStringLiteral("x_j1")), QStringLiteral("mg/l"));
+  EXPECT_EQ(flowers.value(QStringLiteral("x_j4")), QStringLiteral("mg/l"));
+  EXPECT_EQ(flowers.value(QStringLiteral("x_azot")), QStringLiteral("70"));
+}

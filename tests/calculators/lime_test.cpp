@@ -3,6 +3,7 @@
 // two printouts and "ravelta calc lime" / "lime-cost".
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "calculators/calc_command.h"
@@ -74,6 +75,26 @@ TEST(Lime, DoseFromTheReferenceTables) {
   }
 }
 
+// A CaO content that is not a number, or so small that the doses are not finite numbers, names
+// its field; an empty one is no fault.
+TEST(Lime, AWrongContentNamesItsField) {
+  TempDatabase db;
+  const QString named = QStringLiteral("Nieprawidłowa wartość w polu: Zawartość CaO w nawozie (%)");
+  const struct {
+    const char* content;
+    QString message;
+  } cases[] = {{"abc", named}, {"4e-320", named}, {"-5", named}, {"", QString()}, {"50", QString()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.content);
+    QString message = QStringLiteral("stara");
+    const LimeResult r = CalculateLime(
+        {.x_powierzchnia = "2", .x_zawartosc_cao = c.content, .x_kat_gleby = "2 - lekka", .x_odczyn = "4,3"}, &message);
+    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(r.x_dawka_cao, QStringLiteral("4,5"));
+    EXPECT_EQ(r.x_dawka_nawozu.isEmpty(), !c.message.isEmpty() || QString::fromUtf8(c.content).isEmpty());
+  }
+}
+
 TEST(Lime, TheDropDownsOfferTheirEntries) {
   const QStringList& ph = LimeArablePh();
   ASSERT_EQ(ph.size(), 26);
@@ -141,16 +162,39 @@ TEST(LimeCost, StepsRoundingAndTheChosenTreatment) {
        {"-", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-"}, "Zawartość CaO"},
       {"years 0", [](LimeCostInputs& in) { in.lata = "0"; },
        {"2,1", "-", "-", "-", "313,152400835073", "0", "-", "-", "-", "-", "-", "-"}, "Liczba lat"},
-      {"spreading time 0 with a known consumption",
-       [](LimeCostInputs& in) { in.nieZnam = false; in.czasRozsiewu = "0"; },
+      {"spreading time 0 with a known consumption, own machines",
+       [](LimeCostInputs& in) { in.kosztyRozsiewu = true; in.uslugowo = false; in.nieZnam = false; in.czasRozsiewu = "0"; },
        {"2,1", "63,3", "148", "-", "313,152400835073", "0", "78,29", "0", "-", "-", "-", "-"}, "Czas rozsiewu wapna"},
       {"spreading time 0 is no divisor while the consumption is computed",
        [](LimeCostInputs& in) { in.czasRozsiewu = "0"; },
        {"2,1", "63,3", "148", "117", "313,152400835073", "0", "78,29", "0", "78,29", "0", "0,094", "0"}},
       {"an emptied selling price is 0", [](LimeCostInputs& in) { in = NormalizedLimeCostInputs(in); in.cenaSprzedazy = "0"; },
        {"2,1", "63,3", "148", "117", "313,152400835073", "0", "78,29", "0", "78,29", "0", "-", "-"}, "Cena sprzedaży"},
-      {"power not a number", [](LimeCostInputs& in) { in.moc = "dużo"; },
+      {"power not a number, own machines",
+       [](LimeCostInputs& in) { in.kosztyRozsiewu = true; in.uslugowo = false; in.moc = "dużo"; },
        {"-", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-"}, "Moc zastosowanego ciągnika"},
+      {"service cost not a number, by a contractor",
+       [](LimeCostInputs& in) { in.kosztyRozsiewu = true; in.kosztUslugi = "x"; },
+       {"-", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-"}, "Koszt usługi wapnowania"},
+      {"the CaO dose names the field by its caption", [](LimeCostInputs& in) { in.dawka = "abc"; },
+       {"-", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-"}, "Zalecana przez Ravelta dawka tlenku wapnia (CaO)"},
+      {"a CaO content so small that the quantity is not a finite number",
+       [](LimeCostInputs& in) { in.cao = "4e-320"; },
+       {"-", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-"}, "Zawartość CaO"},
+      {"a selling price so small that the yield equivalent is not a finite number",
+       [](LimeCostInputs& in) { in.cenaSprzedazy = "1e-320"; },
+       {"2,1", "63,3", "148", "117", "313,152400835073", "0", "78,29", "0", "78,29", "0", "-", "-"}, "Cena sprzedaży"},
+      // Without spreading costs the machines and the service are not read: their results stay
+      // empty where their data is missing, and nothing stops.
+      {"no spreading costs, machine data missing or wrong",
+       [](LimeCostInputs& in) {
+         in.moc.clear(); in.czasRozsiewu = "dużo"; in.cenaRozsiewacza.clear(); in.cenaCiagnika = "-1";
+         in.kosztUslugi = "x"; in.cenaOleju.clear();
+       },
+       {"2,1", "-", "-", "-", "313,152400835073", "0", "78,29", "0", "78,29", "0", "0,094", "0"}},
+      {"by a contractor, machine data missing",
+       [](LimeCostInputs& in) { in.kosztyRozsiewu = true; in.moc.clear(); in.cenaCiagnika.clear(); },
+       {"2,1", "-", "148", "-", "313,152400835073", "0", "78,29", "0", "115,79", "0", "0,14", "0"}},
       {"a negative price", [](LimeCostInputs& in) { in.cena = "-150"; },
        {"-", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-"}, "Cena"},
   };
@@ -176,10 +220,68 @@ TEST(LimeCost, ObliczRewritesPointsAndEmptyAmounts) {
   EXPECT_EQ(n.cao, QStringLiteral("47,9"));
   EXPECT_EQ(n.moc, QStringLiteral("86.5"));
   EXPECT_EQ(n.czasRozsiewu, QStringLiteral("0,7"));
-  EXPECT_EQ(n.kosztUslugi, QStringLiteral("0"));
-  EXPECT_EQ(n.cenaOleju, QStringLiteral("0"));
   EXPECT_EQ(n.cenaSprzedazy, QStringLiteral("0"));
   EXPECT_EQ(n.zuzyciePaliwa, QString());
+  // An amount that takes no part keeps its text: without spreading costs the service and the
+  // diesel price, with a contractor the diesel price, with own machines the service.
+  EXPECT_EQ(n.kosztUslugi, QString());
+  EXPECT_EQ(n.cenaOleju, QString());
+  in.kosztyRozsiewu = true;
+  EXPECT_EQ(NormalizedLimeCostInputs(in).kosztUslugi, QStringLiteral("0"));
+  EXPECT_EQ(NormalizedLimeCostInputs(in).cenaOleju, QString());
+  in.uslugowo = false;
+  EXPECT_EQ(NormalizedLimeCostInputs(in).kosztUslugi, QString());
+  EXPECT_EQ(NormalizedLimeCostInputs(in).cenaOleju, QStringLiteral("0"));
+}
+
+// A contractor's price stored in the set survives "samodzielnie", "Oblicz" and "Zapisz dane
+// wejściowe": the field takes no part, so it is neither rewritten nor stored.
+TEST(LimeCost, AStoredContractorPriceIsKept) {
+  TempDatabase db;
+  SaveLimeCostParameters(QStringLiteral("Kowalski"), {{QStringLiteral("koszt usługi wap."), QStringLiteral("175")}});
+  LimeCostInputs in = Defaults();
+  in.kosztyRozsiewu = true;
+  in.uslugowo = false;
+  in.kosztUslugi.clear();  // the field is locked for own spreading
+  in = NormalizedLimeCostInputs(in);
+  EXPECT_TRUE(CalculateLimeCost(in).stoppedAt.isEmpty());
+  SaveLimeCostParameters(QStringLiteral("Kowalski"), {{QStringLiteral("koszt usługi wap."), in.kosztUslugi},
+                                                      {QStringLiteral("cena"), in.cena}});
+  EXPECT_EQ(LoadLimeCostParameters(QStringLiteral("Kowalski"))[5].second, QStringLiteral("175"));
+}
+
+// The printout with costs computes them for the figures on its page: the dose, CaO content and
+// area of the liming result with the cost screen's prices; without a dose the cost rows say so.
+TEST(LimeCost, CostsOfThePageFigures) {
+  TempDatabase db;
+  LimeInputs page{.x_powierzchnia = "2", .x_zawartosc_cao = "50", .x_kat_gleby = "2 - lekka", .x_odczyn = "4,3"};
+  LimeCostInputs screen = Defaults();  // dose 1, content 47,9: an older result than the page
+  screen.kosztyRozsiewu = true;
+  LimePrintoutCosts costs = LimeCostsOfPage(page, CalculateLime(page), screen);
+  // 4,5 t CaO/ha at 50 %: 9 t/ha × 150 zł = 1350 zł/ha, a quarter of it yearly; with the service.
+  EXPECT_EQ(costs.koszt, QStringList({"1350", "2700", "337,5", "675", "375", "750", "0,452", "0,904"}));
+  EXPECT_EQ(costs.cenaSprzedazy, QStringLiteral("829"));
+  EXPECT_EQ(costs.message, QString());
+
+  // The category changed: the page's new dose has its own costs.
+  page.x_kat_gleby = QStringLiteral("4 - ciężka");
+  costs = LimeCostsOfPage(page, CalculateLime(page), screen);
+  EXPECT_EQ(costs.koszt.value(0), QStringLiteral("2250"));  // 7,5 t CaO/ha at pH 4,3
+
+  // No dose on the page, or a stop: every cost row says so, and why is kept.
+  page.x_kat_gleby = QStringLiteral("1 - bardzo lekka");
+  page.x_odczyn = QStringLiteral("5,5");  // above the category's table: no liming
+  costs = LimeCostsOfPage(page, CalculateLime(page), screen);
+  EXPECT_EQ(costs.koszt, QStringList(8, kLimeCostNotComputedText));
+  page.x_odczyn = QStringLiteral("4,3");
+  screen.lata = QStringLiteral("0");
+  costs = LimeCostsOfPage(page, CalculateLime(page), screen);
+  EXPECT_EQ(costs.koszt, QStringList(8, kLimeCostNotComputedText));
+  EXPECT_EQ(costs.message, QStringLiteral("Nieprawidłowa wartość w polu: Liczba lat"));
+
+  const QHash<QString, QString> vars = LimeReportVariables(page, CalculateLime(page), costs);
+  EXPECT_EQ(vars.value(QStringLiteral("x_koszt8")), kLimeCostNotComputedText);
+  EXPECT_EQ(vars.value(QStringLiteral("x_cena_sprzedazy")), QStringLiteral("829"));
 }
 
 TEST(LimeCost, OneParameterSetWhoeverReadsOrSavesIt) {
@@ -334,8 +436,42 @@ TEST(LimeCommand, PrintsWhatTheScreensShow) {
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.err.contains(c.err)) << r.err.toStdString();
   }
-  // A stop still prints the results reached before it.
-  r = Calc({"lime-cost", "liczba_lat=0"});
-  EXPECT_TRUE(r.out.startsWith(QStringLiteral("ilosc;2,1\n"))) << r.out.toStdString();
-  EXPECT_TRUE(r.out.contains(QStringLiteral("\nx_koszt3;\n"))) << r.out.toStdString();
+  // A refusal prints no result lines: a stop, a result that is not a finite number, a wrong
+  // CaO content.
+  const Refused stops[] = {
+      {{"lime-cost", "liczba_lat=0"}, "Nieprawidłowa wartość w polu: Liczba lat"},
+      {{"lime-cost", "zawartosc_cao=4e-320"}, "Nieprawidłowa wartość w polu: Zawartość CaO"},
+      {{"lime-cost", "dawka_nawozu=abc"}, "Nieprawidłowa wartość w polu: Zalecana przez Ravelta dawka tlenku wapnia (CaO)"},
+      {{"lime", dbArg, "x_kat_gleby=2 - lekka", "x_odczyn=4,3", "x_zawartosc_cao=4e-320"},
+       "Nieprawidłowa wartość w polu: Zawartość CaO w nawozie (%)"},
+      {{"lime", dbArg, "x_kat_gleby=2 - lekka", "x_odczyn=4,3", "x_zawartosc_cao=abc"},
+       "Nieprawidłowa wartość w polu: Zawartość CaO w nawozie (%)"},
+  };
+  for (const Refused& c : stops) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    r = Calc(c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, QString());
+    EXPECT_TRUE(r.err.contains(c.err)) << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("inf"))) << r.out.toStdString();
+  }
+
+  // Without spreading costs a missing machine datum stops nothing.
+  r = Calc({"lime-cost", "moc_ciagnika=", "cena_ciagnika="});
+  EXPECT_EQ(r.status, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.out.contains(QStringLiteral("moc_kw;\n"))) << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains(QStringLiteral("x_koszt5;78,29\n"))) << r.out.toStdString();
+}
+
+// "--db PATH" takes the path that follows whatever it holds, an "=" included.
+TEST(LimeCommand, ADatabasePathMayHoldAnEqualsSign) {
+  TempDatabase source;
+  CloseDatabase();
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("baza=2025.db"));
+  ASSERT_TRUE(QFile::copy(source.path(), path));
+  const Outcome r = Calc({"lime", "--db", path, "x_kat_gleby=2 - lekka", "x_odczyn=4,3"});
+  EXPECT_EQ(r.status, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.out.startsWith(QStringLiteral("x_dawka_cao;4,5\n"))) << r.out.toStdString();
+  CloseDatabase();
 }

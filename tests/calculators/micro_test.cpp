@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 
 #include "calculators/calc_command.h"
+#include "common/command_output.h"
 #include "common/test_db.h"
 #include "store/command_line.h"
 #include "store/database.h"
@@ -121,7 +122,8 @@ TEST(Micronutrients, DecisionsAndRecommendations) {
   }
 }
 
-// A calculation that cannot go on says so once; every row appended before stays.
+// A calculation that cannot go on says so once, naming the element and the field that is
+// wrong; every row appended before stays.
 TEST(Micronutrients, EachStopKeepsTheRowsBeforeIt) {
   TempDatabase db;
   const MicroRow wheatB = NotNeeded(kWheat, "B");  // B 1 at pH 6: threshold 0,25
@@ -129,16 +131,23 @@ TEST(Micronutrients, EachStopKeepsTheRowsBeforeIt) {
     const char* name;
     MicroInputs in;
     QVector<MicroRow> rows;
+    const char* wrong;
   };
   const Case cases[] = {
-      {"Cu needs Corg, left empty", Inputs(kWheat, kMehlich3, {{B, "1"}, {Cu, "1"}}, "6"), {wheatB}},
-      {"Corg between two ranges", Inputs(kWheat, kMehlich3, {{B, "1"}, {Cu, "1"}}, "6", {}, "1,005"), {wheatB}},
-      {"a content that is not a number", Inputs(kWheat, kMehlich3, {{B, "1"}, {Cu, "dużo"}}, "6", {}, "1,5"), {wheatB}},
-      {"a negative content", Inputs(kWheat, kMehlich3, {{B, "1"}, {Cu, "-1"}}, "6", {}, "1,5"), {wheatB}},
+      {"Cu needs Corg, left empty", Inputs(kWheat, kMehlich3, {{B, "1"}, {Cu, "1"}}, "6"), {wheatB},
+       "Cu: pole „Zawartość Corg.” jest puste albo nie jest liczbą."},
+      {"Corg between two ranges", Inputs(kWheat, kMehlich3, {{B, "1"}, {Cu, "1"}}, "6", {}, "1,005"), {wheatB},
+       "Cu: wartość 1,005 pola „Zawartość Corg.” nie należy do żadnego przedziału tabeli."},
+      {"a content that is not a number", Inputs(kWheat, kMehlich3, {{B, "1"}, {Cu, "dużo"}}, "6", {}, "1,5"), {wheatB},
+       "Cu: zawartość „dużo” nie jest liczbą nieujemną."},
+      {"a negative content", Inputs(kWheat, kMehlich3, {{B, "1"}, {Cu, "-1"}}, "6", {}, "1,5"), {wheatB},
+       "Cu: zawartość „-1” nie jest liczbą nieujemną."},
       {"P that is not a number", Inputs(kWheat, kMehlich3, {{B, "0,05"}, {Zn, "1"}}, "6", "x"),
-       Needed(kWheat, QStringLiteral("B"))},
-      {"Mo without pH", Inputs(kWheat, kMehlich3, {}, {}, {}, {}, {}, true), {}},
-      {"crop missing from the method table", Inputs(QStringLiteral("Banan"), kMehlich3, {{B, "1"}}, "6"), {}},
+       Needed(kWheat, QStringLiteral("B")), "Zn: pole „Zawartość P - Melhlich 3” jest puste albo nie jest liczbą."},
+      {"Mo without pH", Inputs(kWheat, kMehlich3, {}, {}, {}, {}, {}, true), {},
+       "Mo: pole „Odczyn gleby (pH KCl)” jest puste albo nie jest liczbą."},
+      {"crop missing from the method table", Inputs(QStringLiteral("Banan"), kMehlich3, {{B, "1"}}, "6"), {},
+       "B: tabela nie podaje cechy gleby dla gatunku „Banan” i metody „Mehlich 3”."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -146,6 +155,8 @@ TEST(Micronutrients, EachStopKeepsTheRowsBeforeIt) {
     Exec(QStringLiteral("INSERT INTO vesk_naw_mikro_zalec2 (mikroelement) VALUES ('stare')"));
     const MicroResult r = CalculateMicronutrients(c.in);
     EXPECT_EQ(r.message, kWrongParametersMessage);
+    EXPECT_EQ(r.wrong, QString::fromUtf8(c.wrong));
+    EXPECT_EQ(r.fullMessage(), kWrongParametersMessage + QLatin1Char(' ') + QString::fromUtf8(c.wrong));
     EXPECT_EQ(r.rows, c.rows) << Describe(r.rows);
     EXPECT_EQ(Stored(), c.rows) << Describe(Stored());
   }
@@ -191,19 +202,10 @@ TEST(Micronutrients, NeededFeatures) {
 
 namespace {
 
-struct CommandRun {
-  int status;
-  QString out, err;
-};
+using CommandRun = ravelta::test::CommandOutcome;
 
 CommandRun CalcMicro(const TempDatabase& db, QStringList args) {
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  const int status = RunCalcCommand(QStringList{QStringLiteral("micro"), QStringLiteral("--db"), db.path()} + args);
-  Out().flush();
-  Err().flush();
-  const QString out = QString::fromStdString(testing::internal::GetCapturedStdout());
-  return {status, out, QString::fromStdString(testing::internal::GetCapturedStderr())};
+  return ravelta::test::RunCaptured(RunCalcCommand, QStringList{QStringLiteral("micro"), QStringLiteral("--db"), db.path()} + args);
 }
 
 }  // namespace
@@ -221,7 +223,8 @@ TEST(MicronutrientCommand, PrintsTheRowsWrittenAndStopsWithExitOne) {
   r = CalcMicro(db, wheatB + QStringList{"cu=1"});  // Cu needs Corg
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, expected);
-  EXPECT_EQ(r.err, kWrongParametersMessage + QLatin1Char('\n'));
+  EXPECT_EQ(r.err, kWrongParametersMessage +
+                       QStringLiteral(" Cu: pole „Zawartość Corg.” jest puste albo nie jest liczbą.\n"));
 
   // Mo and the category by its number.
   r = CalcMicro(db, {"x_gatunek_rosliny=Kukurydza", "metoda=1 M HCl", "b=0,7", "x_kat_gleby=3", "mo=tak", "x_odczyn=6"});
@@ -253,4 +256,14 @@ TEST(MicronutrientCommand, RefusesInputsOffTheirLists) {
     EXPECT_EQ(r.out, QString());
     EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
   }
+}
+
+TEST(MicronutrientPrintout, VariablesAreTheInputsAsTyped) {
+  MicroInputs in = Inputs(kWheat, kMehlich3, {{B, "0,05"}}, "6,0", "120", "1,5");
+  in.category = QStringLiteral("3 - średnia");
+  const QHash<QString, QString> expected{{"x_nr_dzialki", "12/3"},   {"x_nr_pola", "4"},
+                                         {"x_gatunek_rosliny", kWheat}, {"x_kat_gleby", "3 - średnia"},
+                                         {"x_odczyn", "6,0"},          {"x_zawartosc_P", "120"},
+                                         {"x_zawartosc_corg", "1,5"}};
+  EXPECT_EQ(MicroReportVariables(QStringLiteral("12/3"), QStringLiteral("4"), in), expected);
 }

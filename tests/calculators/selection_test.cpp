@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 
 #include "calculators/calc_command.h"
+#include "common/command_output.h"
 #include "common/test_db.h"
 #include "farm/farms.h"
 #include "reports/report_dataset.h"
@@ -71,8 +72,9 @@ TEST(FertiliserSelection, RequirementSumsDoseTimesAreaOverTheListedFields) {
   OpenFields(fields);
   const Requirement r = RequirementOfFields(fields);
   ASSERT_TRUE(r.ok()) << r.message.toStdString();
-  // N 2 × 100 + 3,5 × 80; K2O 0,5 + 1,75 = 2,25 -> 2; MgO 10,5 -> 10 (halves to even).
-  const std::array<double, kSelNutrientCount> expected{480, 100, 2, 10, 20, 2000};
+  // N 2 × 100 + 3,5 × 80; K2O 0,5 + 1,75 = 2,25 -> 2; MgO 10,5 -> 10 (halves to even);
+  // CaO 1000 t/ha on 2 ha is 2 000 000 kg.
+  const std::array<double, kSelNutrientCount> expected{480, 100, 2, 10, 20, 2000000};
   EXPECT_EQ(r.kg, expected);
 
   // A field whose stored area cannot be used stops the sum and is named.
@@ -194,19 +196,10 @@ TEST(FertiliserSelection, PrintedRowsCarryTheKilogramsOfEachNutrient) {
 
 namespace {
 
-struct CommandRun {
-  int status;
-  QString out, err;
-};
+using CommandRun = ravelta::test::CommandOutcome;
 
 CommandRun CalcSelection(const QStringList& args) {
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  const int status = RunCalcCommand(QStringList{QStringLiteral("selection")} + args);
-  Out().flush();
-  Err().flush();
-  const QString out = QString::fromStdString(testing::internal::GetCapturedStdout());
-  return {status, out, QString::fromStdString(testing::internal::GetCapturedStderr())};
+  return ravelta::test::RunCaptured(RunCalcCommand, QStringList{QStringLiteral("selection")} + args);
 }
 
 }  // namespace
@@ -227,11 +220,18 @@ TEST(FertiliserSelectionCommand, PrintsRequirementAndSums) {
                                   "zapotrzebowanie_mgo;0\nzapotrzebowanie_s;20\nzapotrzebowanie_cao;0\n"
                                   "suma_n;39,1\nsuma_p2o5;\nsuma_k2o;\nsuma_mgo;\nsuma_s;\nsuma_cao;\n"));
 
-  // A year without fields: the requirement cannot be taken, the sums still print.
+  // A year without fields needs nothing: a zero requirement, the sums of that year.
   r = CalcSelection({"--db", db.path(), "--farm", kRolnik, "--year", "2030"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(r.out.startsWith(QStringLiteral("zapotrzebowanie_n;\n"))) << r.out.toStdString();
-  EXPECT_TRUE(r.err.contains(QStringLiteral("nie ma pól w roku 2030"))) << r.err.toStdString();
+  EXPECT_EQ(r.status, 0) << r.err.toStdString();
+  EXPECT_EQ(r.out, QStringLiteral("zapotrzebowanie_n;0\nzapotrzebowanie_p2o5;0\nzapotrzebowanie_k2o;0\n"
+                                  "zapotrzebowanie_mgo;0\nzapotrzebowanie_s;0\nzapotrzebowanie_cao;0\n"
+                                  "suma_n;\nsuma_p2o5;\nsuma_k2o;\nsuma_mgo;\nsuma_s;\nsuma_cao;\n"));
+  EXPECT_EQ(r.err, QString());
+
+  // Lime in kilograms of CaO, as the sums of the picks count it.
+  AddField(QStringLiteral("3"), 2.0, {0, 0, 0, 0, 0, 4.5});
+  r = CalcSelection(farm);
+  EXPECT_TRUE(r.out.contains(QStringLiteral("zapotrzebowanie_cao;9000\n"))) << r.out.toStdString();
 }
 
 TEST(FertiliserSelectionCommand, ExitCodes) {
@@ -258,4 +258,70 @@ TEST(FertiliserSelectionCommand, ExitCodes) {
     EXPECT_EQ(r.out, QString());
     EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
   }
+}
+
+// The plan keeps lime in t CaO/ha, the other doses in kg/ha; the requirement is kilograms of
+// each, so lime is bought in the same unit as the fertilisers that supply it.
+TEST(FertiliserSelection, LimeRequirementIsKilogramsOfCaO) {
+  TempDatabase db;
+  AddField(QStringLiteral("1"), 2.0, {0, 0, 0, 0, 0, 4.5});
+  AddField(QStringLiteral("2"), 3.5, {0, 0, 0, 0, 0, 4.5});
+  const Requirement r = RequirementOfFarm(kRok, kRolnik);
+  ASSERT_TRUE(r.ok()) << r.message.toStdString();
+  EXPECT_EQ(r.kg[kSelCaO], 24750);
+  EXPECT_EQ(r.kg[kSelN], 0);
+}
+
+// The farm's requirement is every field of the farm in the working year, whatever a list on
+// a screen shows; the fields of other farms and years are not in it.
+TEST(FertiliserSelection, FarmRequirementTakesEveryFieldOfTheFarmAndYear) {
+  TempDatabase db;
+  AddField(QStringLiteral("1"), 2.0, {100, 0, 0, 0, 0, 0});
+  AddField(QStringLiteral("2"), 3.5, {80, 0, 0, 0, 0, 0});
+  AddField(QStringLiteral("3"), 9, {1000, 0, 0, 0, 0, 0}, QStringLiteral("Nowak"));
+  Exec(QStringLiteral("INSERT INTO vesk_plan_nawoz_azot (rok, rolnik, nr_pola, powierz_uprawy, nawoz_oblicz_dawka) "
+                      "VALUES (2024, ?, '1', 10, 1000)"),
+       {kRolnik});
+  Requirement r = RequirementOfFarm(kRok, kRolnik);
+  ASSERT_TRUE(r.ok()) << r.message.toStdString();
+  EXPECT_EQ(r.kg[kSelN], 480);
+  EXPECT_EQ(r.fieldCount, 2);
+  EXPECT_EQ(RequirementHeading(kRok, kRolnik),
+            QStringLiteral("Zapotrzebowanie gospodarstwa „Kowalski” — wszystkie pola roku 2025"));
+
+  // A year without fields needs nothing.
+  r = RequirementOfFarm(QStringLiteral("2030"), kRolnik);
+  EXPECT_TRUE(r.ok()) << r.message.toStdString();
+  EXPECT_EQ(r.fieldCount, 0);
+  EXPECT_EQ(r.kg, (std::array<double, kSelNutrientCount>{}));
+}
+
+// Dose × area summed as the decimals they are, then rounded once: 11 472,5 is a half and goes
+// to the even 11 472 (summed in binary it is a hair above the half and would give 11 473).
+TEST(FertiliserSelection, RequirementSumsDecimalsExactlyAndRoundsOnce) {
+  TempDatabase db;
+  const double areas[] = {18.16, 18.94, 5.48, 1.9};
+  const double doses[] = {284.1, 245.5, 282.3, 61.3};
+  for (int i = 0; i < 4; ++i) AddField(QString::number(i + 1), areas[i], {doses[i], doses[i], 0, 0, 0, 0});
+  Exec(QStringLiteral("UPDATE vesk_plan_nawoz_azot SET oblicz_dawka_p2o5=oblicz_dawka_p2o5+0.0001 WHERE nr_pola='4'"));
+  const Requirement r = RequirementOfFarm(kRok, kRolnik);
+  ASSERT_TRUE(r.ok()) << r.message.toStdString();
+  EXPECT_EQ(r.kg[kSelN], 11472);
+  EXPECT_EQ(r.kg[kSelP2O5], 11473);  // just above the half
+}
+
+TEST(FertiliserSelection, PrintoutVariablesAreTheRequirementAndTheSums) {
+  Requirement r;
+  r.kg = {480, 100, 0, 0, 20, 24750};
+  PickSums sums;
+  sums.kg[kSelN] = 39.1;
+  const QHash<QString, QString> v = SelectionReportVariables(r, sums);
+  EXPECT_EQ(v.value(QStringLiteral("x_zapotrzebowanie_n")), QStringLiteral("480"));
+  EXPECT_EQ(v.value(QStringLiteral("x_zapotrzebowanie_cao")), QStringLiteral("24750"));
+  EXPECT_EQ(v.value(QStringLiteral("x_suma_n")), QStringLiteral("39,1"));
+  EXPECT_EQ(v.value(QStringLiteral("x_suma_p2o5")), QString());
+  EXPECT_EQ(v.size(), 2 * kSelNutrientCount);
+
+  r.message = QStringLiteral("Nie obliczono zapotrzebowania");  // what was not computed prints empty
+  EXPECT_EQ(SelectionReportVariables(r, sums).value(QStringLiteral("x_zapotrzebowanie_n")), QString());
 }

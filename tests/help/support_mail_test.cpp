@@ -2,7 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSettings>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "help/mail_server.h"
 
@@ -10,7 +20,7 @@ namespace ravelta {
 namespace {
 
 using test::MailServer;
-using test::TestSettingsFile;
+using test::TempSettingsFile;
 
 const QString kBialystok = QStringLiteral("Tellak Białystok\t");  // as the list holds it
 
@@ -47,7 +57,8 @@ TEST(SupportRequest, NothingIsSentBeforeTheChecksAndTheSettingsPass) {
       {{kBialystok, "Jan", QString(), "Temat"}, server.settings(), "Brak emaila nadawcy"},
       {Complete(), {}, "Brak konfiguracji poczty. Uzupełnij ustawienia poczty."},
       {Complete(), noPassword, "Brak konfiguracji poczty. Uzupełnij ustawienia poczty."},
-      {{"Nieznany kontakt", "Jan", "jan@x.pl", "Temat"}, server.settings(), ""},  // no address: silent
+      {{"Nieznany kontakt", "Jan", "jan@x.pl", "Temat"}, server.settings(),
+       "Kontakt „Nieznany kontakt” nie ma adresu email. Wybierz inny kontakt."},
   };
   for (const Case& c : cases) {
     const SendOutcome outcome = SendSupportRequest(c.request, c.settings, SupportContacts());
@@ -58,14 +69,11 @@ TEST(SupportRequest, NothingIsSentBeforeTheChecksAndTheSettingsPass) {
 }
 
 TEST(SupportRequest, MailSettingsComeFromTheSettingsFile) {
-  TestSettingsFile file;
+  TempSettingsFile file;
   EXPECT_FALSE(ReadMailSettings().complete());
-  {
-    QSettings s(file.path(), QSettings::IniFormat);
-    s.setValue("poczta/serwer", "smtp.poczta.test");
-    s.setValue("poczta/konto", "konto@poczta.test");
-    s.setValue("poczta/haslo", "Tajne123!");
-  }
+  file.set("poczta/serwer", "smtp.poczta.test");
+  file.set("poczta/konto", "konto@poczta.test");
+  file.set("poczta/haslo", "Tajne123!");
   const MailSettings mail = ReadMailSettings();
   EXPECT_TRUE(mail.complete());
   EXPECT_EQ(mail.port, 587);
@@ -75,7 +83,7 @@ TEST(SupportRequest, MailSettingsComeFromTheSettingsFile) {
 }
 
 TEST(SupportContacts, NineteenEntriesEachWithItsOwnAddressWhichTheSettingsMayChange) {
-  TestSettingsFile file;
+  TempSettingsFile file;
   QList<SupportContact> contacts = SupportContacts();
   ASSERT_EQ(contacts.size(), 19);
   EXPECT_EQ(contacts.first().name, "Tellak Białystok");
@@ -123,7 +131,8 @@ TEST(SupportMail, ARealSendOverStarttlsDeliversTheComposedMessage) {
     EXPECT_EQ(mail["subject"].toString(), request.topic);
     EXPECT_EQ(mail["from"].toString(), "RAVELTA <" + test::kAccount + ">");
     EXPECT_EQ(mail["mail_from"].toString(), test::kAccount);
-    EXPECT_EQ(mail["rcpt_to"].toArray().toVariantList(), QVariantList{ContactAddress(contacts, "Tellak Łódź")});
+    EXPECT_EQ(mail["rcpt_to"].toArray().toVariantList(),
+              (QVariantList{ContactAddress(contacts, "Tellak Łódź"), "jan@gospodarstwo.pl"}));  // a copy to the farmer
     EXPECT_EQ(mail["to"].toString(), "<" + ContactAddress(contacts, "Tellak Łódź") + ">");
     EXPECT_EQ(mail["body"].toString(), "Adtesat: Jan Kowalski\r\nEmail  : jan@gospodarstwo.pl\r\n" + c.bodyTail);
 
@@ -182,6 +191,196 @@ TEST(SupportMail, ATypedTopicCannotAddHeaders) {
   const QByteArray headers = message.left(message.indexOf("\r\n\r\n"));
   EXPECT_FALSE(headers.contains("\r\nBcc:"));
   for (const QByteArray& line : headers.split('\n')) EXPECT_LE(line.size(), 78) << line.toStdString();
+}
+
+}  // namespace
+}  // namespace ravelta
+
+namespace ravelta {
+namespace {
+
+using test::MailServer;
+using test::TempSettingsFile;
+
+// The settings written through the program and read back, whatever the password holds: INI
+// quoting must neither cut it at ";" nor turn "," into a list or lose a backslash or a quote.
+TEST(MailSettingsFile, SavedSettingsReadBackExactlyInAPrivateFile) {
+  TempSettingsFile file;
+  {
+    QSettings s(file.path(), QSettings::IniFormat);
+    s.setValue("hasla/administrator", "$argon2id$zostaje");
+  }
+  const QString passwords[] = {"a,b",  "say \"hi\"", "x;y;z", "c:\\dir\\n", " spacje ", "=#[poczta]", "żółć;,\"\\",
+                               "ab\\,"};
+  for (const QString& password : passwords) {
+    SCOPED_TRACE(password.toStdString());
+    MailSettings mail;
+    mail.host = "smtp.poczta.test";
+    mail.port = 2525;
+    mail.account = "konto@poczta.test";
+    mail.password = password;
+    EXPECT_EQ(SaveMailSettings(mail), QString());
+    const MailSettings back = ReadMailSettings();
+    EXPECT_EQ(back.password, password);
+    EXPECT_EQ(back.host, mail.host);
+    EXPECT_EQ(back.port, 2525);
+    EXPECT_EQ(back.account, mail.account);
+  }
+  EXPECT_EQ(QFile::permissions(file.path()) & 0x0FFF & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                                        QFile::WriteUser),
+            QFileDevice::Permissions());
+  EXPECT_EQ(QSettings(file.path(), QSettings::IniFormat).value("hasla/administrator").toString(), "$argon2id$zostaje");
+
+  // A port that is not one is refused before anything is written.
+  MailSettings wrongPort = ReadMailSettings();
+  wrongPort.port = 70000;
+  EXPECT_EQ(SaveMailSettings(wrongPort), QStringLiteral("Port serwera poczty musi być liczbą od 1 do 65535."));
+  EXPECT_EQ(ReadMailSettings().port, 2525);
+}
+
+// The adviser answers the farmer: Reply-To is the farmer's address and the farmer gets a copy.
+TEST(SupportMail, TheFarmerIsTheReplyToAndGetsACopy) {
+  MailServer server;
+  const QList<SupportContact> contacts = SupportContacts();
+  SupportRequest request = Complete();
+  request.contact = "Tellak Łódź\t";
+  const QByteArray message = ComposeSupportMessage(request, test::kAccount, ContactAddress(contacts, "Tellak Łódź"));
+  const QByteArray headers = message.left(message.indexOf("\r\n\r\n"));
+  EXPECT_TRUE(headers.contains("\r\nReply-To: <jan@gospodarstwo.pl>\r\n")) << headers.toStdString();
+  EXPECT_TRUE(headers.contains("\r\nCc: <jan@gospodarstwo.pl>\r\n")) << headers.toStdString();
+
+  const SendOutcome outcome = SendSupportRequest(request, server.settings(), contacts);
+  EXPECT_TRUE(outcome.sent) << outcome.message.toStdString();
+  EXPECT_EQ(server.mail()["rcpt_to"].toArray().toVariantList(),
+            (QVariantList{ContactAddress(contacts, "Tellak Łódź"), "jan@gospodarstwo.pl"}));
+}
+
+TEST(SupportMail, AnEntryWithoutAnAddressOrAnUnusableFarmerAddressSaysSo) {
+  MailServer server;
+  SupportRequest noAddress = Complete();
+  noAddress.contact = "Nieznany kontakt\t";
+  SupportRequest badSender = Complete();
+  badSender.senderEmail = "jan@x.pl>\r\nRCPT TO:<obcy@x.pl";
+  const struct {
+    SupportRequest request;
+    const char* message;
+  } cases[] = {
+      {noAddress, "Kontakt „Nieznany kontakt” nie ma adresu email. Wybierz inny kontakt."},
+      {badSender, "Adres email nadawcy jest nieprawidłowy: wpisz jeden adres, np. jan@poczta.pl."},
+  };
+  for (const auto& c : cases) {
+    const SendOutcome outcome = SendSupportRequest(c.request, server.settings(), SupportContacts());
+    EXPECT_EQ(outcome.message, QString::fromUtf8(c.message));
+    EXPECT_FALSE(outcome.sent);
+  }
+  EXPECT_EQ(server.conversation(), QByteArray());
+}
+
+// "Sprawdź połączenie": logs in over STARTTLS and says what happened; no message is sent.
+TEST(SupportMail, ConnectionCheckLogsInAndSaysWhatHappened) {
+  MailServer server;
+  MailServer plain(MailServer::Tls::None);
+  MailSettings wrongPassword = server.settings();
+  wrongPassword.password = "Zle-haslo";
+  const struct {
+    MailSettings settings;
+    bool ok;
+    const char* starts;
+  } cases[] = {
+      {server.settings(), true, "Połączenie działa: serwer poczty „127.0.0.1” przyjął logowanie przez połączenie szyfrowane (STARTTLS)."},
+      {wrongPassword, false, "Serwer poczty odrzucił nazwę użytkownika lub hasło."},
+      {plain.settings(), false, "Serwer poczty nie oferuje połączenia szyfrowanego (STARTTLS)"},
+      {MailSettings{}, false, "Brak konfiguracji poczty."},
+  };
+  for (const auto& c : cases) {
+    const MailCheck check = CheckMailConnection(c.settings);
+    EXPECT_EQ(check.ok, c.ok);
+    EXPECT_TRUE(check.message.startsWith(QString::fromUtf8(c.starts))) << check.message.toStdString();
+  }
+  const QByteArray talk = server.conversation();
+  EXPECT_TRUE(talk.contains("STARTTLS") && talk.contains("AUTH"));
+  EXPECT_FALSE(talk.contains("MAIL FROM"));
+  EXPECT_TRUE(server.mail().isEmpty());
+  EXPECT_FALSE(plain.conversation().contains(test::kPassword.toUtf8()));
+}
+
+// A server on loopback that greets one byte at a time, slowly enough to keep any connection
+// alive but never finishing a reply: what froze the window. Stops by itself after 20 s.
+class TrickleServer {
+ public:
+  TrickleServer() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(::listen(listener_, 4), 0);
+    socklen_t size = sizeof address;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~TrickleServer() {
+    stop_ = true;
+    ::shutdown(listener_, SHUT_RDWR);
+    thread_.join();
+    ::close(listener_);
+  }
+  int port() const { return port_; }
+
+ private:
+  void serve() {
+    pollfd p{listener_, POLLIN, 0};
+    if (::poll(&p, 1, 20000) <= 0 || stop_) return;
+    const int client = ::accept(listener_, nullptr, nullptr);
+    if (client < 0) return;
+    const char greeting[] = "220-trickle.test ESMTP bardzo powoli ";
+    for (int i = 0; i < 100 && !stop_; ++i) {  // at most 20 s
+      if (::send(client, &greeting[i % (sizeof greeting - 1)], 1, MSG_NOSIGNAL) != 1) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ::close(client);
+  }
+
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+MailSettings TrickleSettings(const TrickleServer& server) {
+  MailSettings s;
+  s.host = "127.0.0.1";
+  s.port = server.port();
+  s.account = test::kAccount;
+  s.password = test::kPassword;
+  return s;
+}
+
+// Sending runs beside the window and can be cancelled at once; the window is never blocked.
+TEST(SupportMailSending, ACancelledSendAgainstATricklingServerEndsAtOnce) {
+  TrickleServer server;
+  const auto start = std::chrono::steady_clock::now();
+  MailSending sending(Complete(), TrickleSettings(server), SupportContacts());
+  EXPECT_FALSE(sending.finished());  // returned at once, the server is still greeting
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(sending.finished());
+  sending.cancel();
+  const SendOutcome outcome = sending.wait();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_FALSE(outcome.sent);
+  EXPECT_EQ(outcome.message, QStringLiteral("Wysyłanie przerwane."));
+}
+
+// A server that keeps trickling is given up after the overall limit, not after 147 s.
+TEST(SupportMailSending, ATricklingServerIsGivenUpAfterTheOverallLimit) {
+  EXPECT_EQ(kMailTimeLimitSeconds, 30);
+  TrickleServer server;
+  const auto start = std::chrono::steady_clock::now();
+  const QString failure = SendMail(TrickleSettings(server), {"doradca@tellak.test"}, "Subject: x\r\n\r\nx\r\n",
+                                   nullptr, std::chrono::seconds(2));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+  EXPECT_TRUE(failure.startsWith(QStringLiteral("Serwer poczty nie odpowiada."))) << failure.toStdString();
 }
 
 }  // namespace
