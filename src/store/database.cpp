@@ -359,6 +359,19 @@ DbError StatementError(const QSqlError& error) {
   return DbError(DatabaseMessage(what, error.text()));
 }
 
+QString SqliteLibraryMismatch(const QString& driverVersion, const QString& driverSourceId) {
+  const QString version = QString::fromUtf8(sqlite3_libversion());
+  const QString sourceId = QString::fromUtf8(sqlite3_sourceid());
+  if (driverVersion == version && driverSourceId == sourceId) return QString();
+  // Two builds of one version differ in their source id.
+  const bool sameVersion = driverVersion == version;
+  return QStringLiteral("sterownik SQLite biblioteki Qt używa innej biblioteki SQLite (%1) niż program (%2), więc "
+                        "blokady pliku bazy nie byłyby wspólne i zapis mógłby ją uszkodzić. Program nie zapisze "
+                        "niczego. Zainstaluj sterownik z pakietu libqt6sql6-sqlite, który korzysta z systemowej "
+                        "biblioteki SQLite (libsqlite3-0).")
+      .arg(sameVersion ? driverSourceId : driverVersion, sameVersion ? sourceId : version);
+}
+
 QString DefaultDatabasePath() {
   const QByteArray env = qgetenv("RAVELTA_DB");
   if (!env.isEmpty()) return QString::fromLocal8Bit(env);
@@ -418,11 +431,20 @@ QSqlDatabase Connect(const QString& path) {
   db.setDatabaseName(path);
   db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
   if (!db.open()) throw DbError(FileError(path, db.lastError().text()));
-  sqlite3* h = Handle(db);
   auto fail = [&](const QString& why) {
     db.close();
     throw DbError(FileError(path, why));
   };
+  // The handle is used with this program's SQLite and the lock swap above is made in it: both
+  // hold only when the driver runs on the same library.
+  {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT sqlite_version(), sqlite_source_id()")) || !q.next())
+      fail(q.lastError().databaseText());
+    const QString mismatch = SqliteLibraryMismatch(q.value(0).toString(), q.value(1).toString());
+    if (!mismatch.isEmpty()) fail(mismatch);
+  }
+  sqlite3* h = Handle(db);
   if (!h) fail(QStringLiteral("sterownik SQLite niedostępny."));
   if (sqlite3_db_readonly(h, "main") == 1) fail(QStringLiteral("brak uprawnień do zapisu pliku."));
   sqlite3_create_function(h, "year", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &YearFunction, nullptr, nullptr);

@@ -31,6 +31,11 @@ QString DatabaseMessage(const QString& what, const QString& driverText = QString
 // The error of a failed statement in those words (kDatabaseBusyMessage when it was busy).
 DbError StatementError(const QSqlError& error);
 
+// Empty when Qt's SQLite driver runs on the SQLite library this program is linked with (the
+// driver's sqlite_version() and sqlite_source_id() are this library's); otherwise why the
+// database may not be opened. Checked at every connection, before the driver's handle is used.
+QString SqliteLibraryMismatch(const QString& driverVersion, const QString& driverSourceId);
+
 // Where the file lives unless told otherwise: $XDG_DATA_HOME (default ~/.local/share) on
 // Linux, the roaming application-data folder on Windows; RAVELTA_DB overrides it.
 QString DefaultDatabasePath();

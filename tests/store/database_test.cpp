@@ -94,6 +94,22 @@ void ReadFromAnotherProgramWhileLoading(const QString& step) {
 
 }  // namespace
 
+// The locks above are set up in the program's SQLite: a driver on another library is refused.
+TEST(DatabaseLocks, HoldOnlyWhenQtsDriverRunsOnTheProgramsSqlite) {
+  TempDatabase db(TempDatabase::Fill::Schema);
+  const QString version = Scalar(QStringLiteral("SELECT sqlite_version()")).toString();
+  const QString sourceId = Scalar(QStringLiteral("SELECT sqlite_source_id()")).toString();
+  EXPECT_EQ(SqliteLibraryMismatch(version, sourceId), QString()) << "the open connection runs on another library";
+  const QString otherVersion = SqliteLibraryMismatch(QStringLiteral("3.99.0"), sourceId);
+  EXPECT_TRUE(otherVersion.startsWith(QStringLiteral("sterownik SQLite biblioteki Qt używa innej biblioteki SQLite (3.99.0) "
+                                                     "niż program (") + version + QLatin1Char(')')))
+      << otherVersion.toStdString();
+  EXPECT_TRUE(otherVersion.contains(QStringLiteral("Program nie zapisze niczego.")));
+  const QString otherBuild = SqliteLibraryMismatch(version, QStringLiteral("2099-01-01 inna"));
+  EXPECT_TRUE(otherBuild.contains(QStringLiteral("(2099-01-01 inna) niż program (") + sourceId + QLatin1Char(')')))
+      << otherBuild.toStdString();
+}
+
 // A file dialog sniffing the folder or a copy of the file opens and closes the database with
 // descriptors of its own; the program's locks must outlive that.
 TEST(DatabaseLocks, OutliveOtherDescriptorsOfTheFileBeingClosed) {
