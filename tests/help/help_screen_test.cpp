@@ -21,7 +21,7 @@ namespace {
 using test::Choose;
 using test::Click;
 using test::MailServer;
-using test::TestSettingsFile;
+using test::TempSettingsFile;
 using test::Type;
 
 class ContactScreenTest : public test::ScreenTest {
@@ -62,8 +62,8 @@ TEST_F(ContactScreenTest, TheContactListTakesNoTypingAndXKeepsTopicAndDescriptio
 
 TEST_F(ContactScreenTest, WyslijSendsTheRequestToTheChosenAdviserAndSaysSoOnce) {
   MailServer server;
-  TestSettingsFile settings;
-  settings.writeMail(server.settings());
+  TempSettingsFile settings;
+  test::WriteMailSettings(settings, server.settings());
 
   Choose(screen->contactList(), "Tellak Wrocław\t");
   Type(screen->nameEntry(), "Anna Nowak");
@@ -80,14 +80,14 @@ TEST_F(ContactScreenTest, WyslijSendsTheRequestToTheChosenAdviserAndSaysSoOnce) 
   dialogs.messages.clear();
   MailSettings wrong = server.settings();
   wrong.password = "Zle-haslo";
-  settings.writeMail(wrong);
+  test::WriteMailSettings(settings, wrong);
   Click(screen, "Wyślij");
   ASSERT_EQ(dialogs.messages.size(), 1);
   EXPECT_TRUE(dialogs.messages.first().startsWith("Email nie został wysłany.")) << dialogs.messages.first().toStdString();
 }
 
 TEST_F(ContactScreenTest, WithoutMailSettingsNothingIsSent) {
-  TestSettingsFile settings;  // empty
+  TempSettingsFile settings;  // empty
   Choose(screen->contactList(), "Mardel informatyk\t");
   Type(screen->nameEntry(), "Jan");
   Type(screen->emailEntry(), "jan@x.pl");

@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "common/settings_file.h"
 #include "help/support_mail.h"
 
 namespace ravelta::test {
@@ -77,26 +78,13 @@ class MailServer {
   int port_ = 0;
 };
 
-// The program's settings file, private to one test.
-class TestSettingsFile {
- public:
-  TestSettingsFile() : saved_(qgetenv("RAVELTA_SETTINGS")) {
-    qputenv("RAVELTA_SETTINGS", dir_.filePath(QStringLiteral("ravelta.ini")).toLocal8Bit());
-  }
-  ~TestSettingsFile() { qputenv("RAVELTA_SETTINGS", saved_); }
-  void writeMail(const MailSettings& mail) {
-    QSettings s(dir_.filePath(QStringLiteral("ravelta.ini")), QSettings::IniFormat);
-    s.setValue("poczta/serwer", mail.host);
-    s.setValue("poczta/port", mail.port);
-    s.setValue("poczta/konto", mail.account);
-    s.setValue("poczta/haslo", mail.password);
-    s.setValue("poczta/plik_ca", mail.caFile);
-  }
-  QString path() const { return dir_.filePath(QStringLiteral("ravelta.ini")); }
-
- private:
-  QTemporaryDir dir_;
-  QByteArray saved_;
-};
+// Points the program's mail settings at `mail`.
+inline void WriteMailSettings(const TempSettingsFile& file, const MailSettings& mail) {
+  file.set(QStringLiteral("poczta/serwer"), mail.host);
+  file.set(QStringLiteral("poczta/port"), mail.port);
+  file.set(QStringLiteral("poczta/konto"), mail.account);
+  file.set(QStringLiteral("poczta/haslo"), mail.password);
+  file.set(QStringLiteral("poczta/plik_ca"), mail.caFile);
+}
 
 }  // namespace ravelta::test
