@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <limits>
 
+#include "common/command_output.h"
 #include "common/test_db.h"
 #include "livestock/herd_command.h"
 #include "store/command_line.h"
@@ -13,7 +14,9 @@
 #include "store/numbers.h"
 
 using namespace ravelta;
+using ravelta::test::CommandOutcome;
 using ravelta::test::RowCount;
+using ravelta::test::RunCaptured;
 using ravelta::test::TempDatabase;
 
 namespace {
@@ -407,11 +410,9 @@ TEST(HerdCommand, PrintsPositionsTotalsAndAvailableFertiliser) {
   TempDatabase db;
   Exec(QStringLiteral("INSERT INTO vesk_gospodarstwa (rolnik) VALUES (?)"), {kRolnik});
   AddPosition(kCows6to8, kPlytkaSciolka, 12, 3, {20});
-  testing::internal::CaptureStdout();
-  const int status = RunHerdCommand({QStringLiteral("--db"), db.path(), QStringLiteral("--farm"), kRolnik,
-                                     QStringLiteral("--year"), kRok});
-  Out().flush();
-  const QStringList lines = QString::fromStdString(testing::internal::GetCapturedStdout()).split(QLatin1Char('\n'));
+  const auto [status, out, err] = RunCaptured(
+      RunHerdCommand, {QStringLiteral("--db"), db.path(), QStringLiteral("--farm"), kRolnik, QStringLiteral("--year"), kRok});
+  const QStringList lines = out.split(QLatin1Char('\n'));
   EXPECT_EQ(status, 0);
   ASSERT_GE(lines.size(), 6);
   EXPECT_EQ(lines[0], kCows6to8 + QStringLiteral("; Płytka ściółka; stan średnioroczny 20; DJP 20; nawozy stałe "
@@ -426,10 +427,8 @@ TEST(HerdCommand, PrintsPositionsTotalsAndAvailableFertiliser) {
 TEST(HerdCommand, RefusesUnknownFarmsAndBadYearsWithoutWriting) {
   TempDatabase db;
   const auto run = [&](const QStringList& args) {
-    testing::internal::CaptureStderr();
-    const int status = RunHerdCommand(QStringList{QStringLiteral("--db"), db.path()} + args);
-    Err().flush();
-    return std::make_pair(status, QString::fromStdString(testing::internal::GetCapturedStderr()));
+    const CommandOutcome r = RunCaptured(RunHerdCommand, QStringList{QStringLiteral("--db"), db.path()} + args);
+    return std::make_pair(r.status, r.err);
   };
   auto [status, err] = run({QStringLiteral("--farm"), QStringLiteral("Nikt"), QStringLiteral("--year"), kRok});
   EXPECT_EQ(status, 1);
@@ -483,11 +482,9 @@ TEST(HerdCommand, HostileCellsLeaveTheirPositionUncomputedAndSayWhy) {
     EXPECT_TRUE(Stored(QStringLiteral("djp"), 1).isNull());
     EXPECT_TRUE(Stored(QStringLiteral("stan_koncowy"), 1).isNull());
 
-    testing::internal::CaptureStdout();
-    const int status = RunHerdCommand({QStringLiteral("--db"), db.path(), QStringLiteral("--farm"), kRolnik,
-                                       QStringLiteral("--year"), kRok});
-    Out().flush();
-    const QStringList lines = QString::fromStdString(testing::internal::GetCapturedStdout()).split(QLatin1Char('\n'));
+    const auto [status, out, err] = RunCaptured(
+        RunHerdCommand, {QStringLiteral("--db"), db.path(), QStringLiteral("--farm"), kRolnik, QStringLiteral("--year"), kRok});
+    const QStringList lines = out.split(QLatin1Char('\n'));
     EXPECT_EQ(status, 1);
     ASSERT_GE(lines.size(), 3);
     EXPECT_TRUE(lines[0].startsWith(kCows6to8));
@@ -509,8 +506,8 @@ TEST(HerdCommand, UnreadableTradeRowGivesNoAvailableFertiliser) {
             QStringLiteral("Nie obliczono nawozów do wykorzystania: tabela vesk_nawozy_obrot, kolumna zakup_nawozy_stale: "
                            "„dużo” nie jest liczbą."));
   EXPECT_DOUBLE_EQ(run.balance.doWykorzystaniaStale, 0);
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(RunHerdCommand({QStringLiteral("--db"), db.path(), QStringLiteral("--farm"), kRolnik, QStringLiteral("--year"), kRok}), 1);
-  Out().flush();
-  EXPECT_TRUE(QString::fromStdString(testing::internal::GetCapturedStdout()).contains(run.balance.refused));
+  const CommandOutcome printed = RunCaptured(
+      RunHerdCommand, {QStringLiteral("--db"), db.path(), QStringLiteral("--farm"), kRolnik, QStringLiteral("--year"), kRok});
+  EXPECT_EQ(printed.status, 1);
+  EXPECT_TRUE(printed.out.contains(run.balance.refused));
 }

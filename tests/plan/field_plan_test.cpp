@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/command_output.h"
 #include "common/test_db.h"
 #include "plan/recalc_command.h"
 #include "store/command_line.h"
@@ -701,12 +702,11 @@ TEST_F(FieldPlanTest, HostileCellsLeaveTheirFieldUncomputedAndSayWhy) {
     EXPECT_FALSE(bad->isEditing());
     ExpectColumns(*bad, {{"pobr_n", ""}, {"nawoz_oblicz_dawka", ""}, {"odczyn_zasob", ""}, {"psaturation", ""}});
 
-    testing::internal::CaptureStdout();
-    const int status = RunRecalcCommand({QStringLiteral("--db"), db_.path(), QStringLiteral("--farm"),
-                                         QStringLiteral("Gospodarstwo"), QStringLiteral("--year"), QStringLiteral("2025")});
-    Out().flush();
-    const QStringList out = QString::fromStdString(testing::internal::GetCapturedStdout()).split(QLatin1Char('\n'));
-    EXPECT_EQ(status, 1);
+    const test::CommandOutcome run = test::RunCaptured(
+        RunRecalcCommand, {QStringLiteral("--db"), db_.path(), QStringLiteral("--farm"), QStringLiteral("Gospodarstwo"),
+                           QStringLiteral("--year"), QStringLiteral("2025")});
+    const QStringList out = run.out.split(QLatin1Char('\n'));
+    EXPECT_EQ(run.status, 1);
     ASSERT_GE(out.size(), 3);
     EXPECT_TRUE(out[0].startsWith(QStringLiteral("1;1;Pszenica ozima;152;"))) << out[0].toStdString();
     // The uncomputed field shows no results, then why.
