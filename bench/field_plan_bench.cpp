@@ -55,7 +55,7 @@ void BM_RecalcFarm(benchmark::State& state) {
   AddFields(fields);
   int stopped = 0;
   for (auto _ : state) {
-    const int n = ravelta::RecalculateFarm(kFarm, kYear, [&](const ravelta::Dataset&, const ravelta::FieldPlanResult& r) {
+    const int n = ravelta::RecalculateFarm(kFarm, kYear, [&](const ravelta::FieldRow&, const ravelta::FieldPlanResult& r) {
       if (!r.completed()) ++stopped;
     });
     benchmark::DoNotOptimize(n);

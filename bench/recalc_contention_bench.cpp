@@ -84,7 +84,7 @@ void BM_RecalcBesideAnotherWriter(benchmark::State& state) {
   int stopped = 0, failed = 0;
   for (auto _ : state) {
     try {
-      const int n = ravelta::RecalculateFarm(kFarm, kYear, [&](const ravelta::Dataset&, const ravelta::FieldPlanResult& r) {
+      const int n = ravelta::RecalculateFarm(kFarm, kYear, [&](const ravelta::FieldRow&, const ravelta::FieldPlanResult& r) {
         if (!r.completed()) ++stopped;
       });
       benchmark::DoNotOptimize(n);

@@ -1,10 +1,13 @@
 #include "farm/soil_classes.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <cmath>
 #include <utility>
 
 #include "store/database.h"
 #include "store/dataset.h"
+#include "store/numbers.h"
 
 namespace ravelta {
 namespace {
@@ -27,12 +30,32 @@ struct MethodNames {
 const MethodNames kEgner{"Makro", "K2O", "P2O5"};
 const MethodNames kMehlich{"Mehlich3", "K", "P"};
 
+// A cell of a REAL column compared with a number as SQLite compares them: NULL never holds,
+// a text sorts above every number.
+int CompareCell(const QVariant& cell, double v) {
+  if (cell.typeId() == QMetaType::QString) return 1;
+  const double c = cell.toDouble();
+  return c < v ? -1 : (c > v ? 1 : 0);
+}
+
 // The class whose range holds the value, both bounds inclusive; the first stored row wins.
 // The value goes in as the column's text with a decimal point, so SQLite compares it as
-// the number it spells.
-QString ThresholdClass(const QString& where, const QVariantList& keys, const QString& valueText) {
+// the number it spells. With `references` the rows of the keys are read once per batch and
+// the range is found among them.
+QString ThresholdClass(const QString& where, const QVariantList& keys, const QString& valueText, ReferenceRows* references) {
   QString value = valueText;
   value.replace(QLatin1Char(','), QLatin1Char('.'));
+  bool number = false;
+  const double v = value.toDouble(&number);
+  if (references && number && std::isfinite(v)) {
+    const ReferenceRows::Rows& rows =
+        references->all(QStringLiteral("Select wycena, min, maks FROM vesk_liczby_gran\n") + where + QStringLiteral("\nORDER BY Id"), keys);
+    for (const QVector<QVariant>& row : rows.rows) {
+      if (row[1].isNull() || row[2].isNull()) continue;
+      if (CompareCell(row[1], v) <= 0 && CompareCell(row[2], v) >= 0) return row[0].toString();
+    }
+    return QString();
+  }
   QVariantList values = keys;
   values << value << value;
   QSqlQuery q = Exec(QStringLiteral("Select wycena FROM vesk_liczby_gran\n") + where +
@@ -41,47 +64,83 @@ QString ThresholdClass(const QString& where, const QVariantList& keys, const QSt
   return q.next() ? q.value(0).toString() : QString();
 }
 
-// The classes are stored together when all are known (one transaction, one write of the row).
-void SaveClass(Dataset& fields, const QString& column, const QString& cls) { fields.setValue(column, cls); }
+double NumberOf(const QVariant& v) {
+  if (v.isNull() || !v.isValid()) return 0.0;
+  if (v.typeId() == QMetaType::QString) return TextToRealOr0(v.toString());
+  return v.toDouble();
+}
 
-void Classify(Dataset& fields) {
-  const QString key = SoilThresholdKey(fields.text(QStringLiteral("kat_agro_gleby")));
-  const QString odczyn = fields.text(QStringLiteral("odczyn"));
-  if (!odczyn.isEmpty())
-    SaveClass(fields, QStringLiteral("odczyn_zasob"), ThresholdClass(QStringLiteral("WHERE metoda='pH'"), {}, odczyn));
+void Classify(FieldRow& fields, ReferenceRows* references) {
+  auto text = [&](const char* column) { return fields.text(QString::fromLatin1(column)); };
+  auto save = [&](const char* column, const QString& cls) { fields.setValue(QString::fromLatin1(column), cls); };
+  auto classOf = [&](const QString& where, const QVariantList& keys, const QString& value) {
+    return ThresholdClass(where, keys, value, references);
+  };
+  const QString key = SoilThresholdKey(text("kat_agro_gleby"));
+  const QString odczyn = text("odczyn");
+  if (!odczyn.isEmpty()) save("odczyn_zasob", classOf(QStringLiteral("WHERE metoda='pH'"), {}, odczyn));
 
-  const QString azot = fields.text(QStringLiteral("azot_gleba"));
-  if (!azot.isEmpty())
-    SaveClass(fields, QStringLiteral("azot_zasob_gleba"),
-              ThresholdClass(QStringLiteral("WHERE kat_gleby=?\nAND metoda='Azot'"), {key}, azot));
+  const QString azot = text("azot_gleba");
+  if (!azot.isEmpty()) save("azot_zasob_gleba", classOf(QStringLiteral("WHERE kat_gleby=?\nAND metoda='Azot'"), {key}, azot));
 
   // Mehlich is tested second and wins when both flags are set.
   const MethodNames* method = nullptr;
-  if (fields.flag(QStringLiteral("egner"))) method = &kEgner;
-  if (fields.flag(QStringLiteral("mehlich"))) method = &kMehlich;
+  if (text("egner") == QLatin1String("True")) method = &kEgner;
+  if (text("mehlich") == QLatin1String("True")) method = &kMehlich;
   if (!method) return;
   const QString metoda = QString::fromUtf8(method->metoda);
   const QString byNutrient = QStringLiteral("WHERE kat_gleby=?\nAND metoda=?\nAND skladnik=?");
 
-  const QString magnez = fields.text(QStringLiteral("magnez"));
-  if (!magnez.isEmpty())
-    SaveClass(fields, QStringLiteral("magnez_zasob"), ThresholdClass(byNutrient, {key, metoda, QStringLiteral("Mg")}, magnez));
+  const QString magnez = text("magnez");
+  if (!magnez.isEmpty()) save("magnez_zasob", classOf(byNutrient, {key, metoda, QStringLiteral("Mg")}, magnez));
 
-  const QString potas = fields.text(QStringLiteral("potas"));
+  const QString potas = text("potas");
   if (!potas.isEmpty())
-    SaveClass(fields, QStringLiteral("potas_zasob"),
-              ThresholdClass(byNutrient, {key, metoda, QString::fromUtf8(method->potassium)}, potas));
+    save("potas_zasob", classOf(byNutrient, {key, metoda, QString::fromUtf8(method->potassium)}, potas));
 
-  const QString fosfor = fields.text(QStringLiteral("fosfor"));
+  const QString fosfor = text("fosfor");
   if (!fosfor.isEmpty())
-    SaveClass(fields, QStringLiteral("fosfor_zasob"),
-              ThresholdClass(byNutrient, {PhosphorusThresholdKey(key), metoda, QString::fromUtf8(method->phosphorus)}, fosfor));
+    save("fosfor_zasob", classOf(byNutrient, {PhosphorusThresholdKey(key), metoda, QString::fromUtf8(method->phosphorus)}, fosfor));
 
-  if (!fields.text(QStringLiteral("siarka")).isEmpty())
-    SaveClass(fields, QStringLiteral("siarka_zasob"), SulphurClass(fields.number(QStringLiteral("siarka"))));
+  if (!text("siarka").isEmpty()) save("siarka_zasob", SulphurClass(NumberOf(fields.value(QStringLiteral("siarka")))));
 }
 
+// The current row of a field list.
+class DatasetRow : public FieldRow {
+ public:
+  explicit DatasetRow(Dataset& d) : d_(d) {}
+  QVariant value(const QString& column) const override { return d_.value(column); }
+  void setValue(const QString& column, const QVariant& value) override { d_.setValue(column, value); }
+
+ private:
+  Dataset& d_;
+};
+
 }  // namespace
+
+QString FieldRow::text(const QString& column) const { return Dataset::ValueToText(value(column)); }
+
+const ReferenceRows::Rows& ReferenceRows::all(const QString& sql, const QVariantList& values) {
+  QString key = sql;
+  for (const QVariant& v : values) {
+    key += QChar(0x1F);
+    key += QString::number(v.typeId()) + QChar(0x1E) + v.toString();
+  }
+  auto it = rows_.constFind(key);
+  if (it != rows_.constEnd()) return *it;
+  Rows found;
+  QSqlQuery q = Exec(sql, values);
+  const QSqlRecord record = q.record();
+  for (int i = 0; i < record.count(); ++i) found.names << record.fieldName(i);
+  while (q.next()) {
+    QVector<QVariant> row(found.names.size());
+    for (int i = 0; i < row.size(); ++i) row[i] = q.value(i);
+    found.rows.push_back(std::move(row));
+  }
+  return *rows_.insert(key, std::move(found));
+}
+
+void ClassifySoilRow(FieldRow& row, ReferenceRows* references) { Classify(row, references); }
 
 QString SoilThresholdKey(const QString& katAgroGleby) {
   QString key = katAgroGleby.left(2);
@@ -107,7 +166,8 @@ void ClassifySoilContent(Dataset& fields) {
   if (fields.currentRow() < 0) return;
   try {
     Transaction transaction;
-    Classify(fields);
+    DatasetRow row(fields);
+    Classify(row, nullptr);
     if (fields.isEditing()) fields.post();
     transaction.commit();
   } catch (const DbError&) {

@@ -1,5 +1,7 @@
 #include "plan/balance_correction.h"
 
+#include "plan/field_plan.h"
+#include "store/checked_number.h"
 #include "store/dataset.h"
 
 namespace ravelta {
@@ -9,12 +11,6 @@ const QString kMark = QStringLiteral("dane_wprow");
 
 bool HasRow(const Dataset& fields) { return fields.isOpen() && fields.currentRow() >= 0; }
 
-void SetMark(Dataset& fields, bool on) {
-  fields.edit();
-  fields.setFlag(kMark, on);
-  fields.post();
-}
-
 }  // namespace
 
 const QStringList& CorrectedDoseColumns() {
@@ -23,10 +19,16 @@ const QStringList& CorrectedDoseColumns() {
   return columns;
 }
 
+QString CorrectedDoseProblem(const QString& typed, const QString& caption) {
+  if (CheckedNumber(typed, NumberRule::NonNegative)) return QString();
+  return QStringLiteral("\u201E%1\u201D nie jest poprawną wartością (pole %2).").arg(typed.trimmed(), caption);
+}
+
 bool StartFarmerCorrection(Dataset& fields) {
   if (!HasRow(fields)) return false;
-  SetMark(fields, true);
   fields.edit();
+  // Shown while the doses are typed; stored only with them.
+  fields.setFlag(kMark, true);
   return true;
 }
 
@@ -34,10 +36,20 @@ void StoreFarmerCorrection(Dataset& fields) {
   if (!fields.tryPost()) fields.cancel();
 }
 
+void CancelFarmerCorrection(Dataset& fields) { fields.cancel(); }
+
 bool DropFarmerCorrection(Dataset& fields) {
   if (!HasRow(fields)) return false;
-  SetMark(fields, false);
+  fields.cancel();
+  fields.edit();
+  fields.setFlag(kMark, false);
+  fields.post();
   return true;
+}
+
+FieldPlanResult RestoreComputedPlan(Dataset& fields, const FieldPlanOptions& options) {
+  if (!DropFarmerCorrection(fields)) return FieldPlanResult();
+  return CalculateFieldPlan(fields, options);
 }
 
 }  // namespace ravelta

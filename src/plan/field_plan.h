@@ -4,19 +4,26 @@
 // on the current row of the field list and saved into it.
 #include <QString>
 #include <QStringList>
+#include <QVector>
+#include <memory>
 #include <optional>
+
+#include "farm/soil_classes.h"
 
 namespace ravelta {
 
 class Dataset;
 
-// How a run is made. The farm total adds up the year of the "Rok:" list (empty: the year of
-// the field itself) and the field number of the "Pole:" filter. A batch over many fields
-// that shows no farm total leaves it out: it reads every field of the year each time.
+// How a run is made. The farm total adds up the fields of one farm and year ("Razem w
+// gospodarstwie"), whatever the field list's filter shows: empty `rok` or `rolnik` take the
+// field's own. A batch over many fields that shows no farm total leaves it out (it reads every
+// field of the year each time), and one that prints no trace leaves the trace out.
 struct FieldPlanOptions {
   QString rok;
-  QString pole;
+  QString rolnik;
   bool farmTotal = true;
+  bool trace = true;
+  ReferenceRows* references = nullptr;  // a batch's reference rows; none: read per run
 };
 
 // What one run hands back to the screen that started it. The core shows nothing: the screen
@@ -37,7 +44,8 @@ struct FieldPlanResult {
   QString cropGroup;              // `grupa_roslin` of the crop, for "Gatunek rośliny / grupa"
   double allowedDose = 0;         // "Dopuszczalna" dose of natural fertiliser I, t(m3)/ha
   bool hideWarningLabel = false;  // hide "Proszę zmniejszyć dawki nawozów naturalnych "
-  QString farmTotal;              // SumFarmMineralN: the farm-total field's text (when asked for)
+  QString farmTotal;              // FarmMineralNTotal: the farm-total field's text (when asked for)
+  QString limeNote;               // "brak badania odczynu" when the field has no pH: no lime dose
 
   // The nitrogen step, for the allocation of the farm's own manure: the need left after every
   // credit (`_oblicz` of trace line "KROK IX", before the utilisation factor), that factor,
@@ -62,14 +70,66 @@ QString NotComputedMessage(const QString& refused);
 // the row is posted before the run (its failure ignored), so a rollback never takes it back.
 FieldPlanResult CalculateFieldPlan(Dataset& fields, const FieldPlanOptions& options = {});
 
-// The mineral nitrogen of every field of the year (and of the "Pole:" number when given),
-// whichever farm it belongs to, as the farm-total field shows it; empty when no field has a
-// computed value.
+// The column names of a field list with what the plan needs of them, worked out once for
+// every row of a batch.
+class PlanColumns {
+ public:
+  explicit PlanColumns(const QStringList& columns);
+  const QStringList& names() const { return names_; }
+  int index(const QString& column) const;  // -1 when the list has no such column
+
+ private:
+  friend class PlanRow;
+  QStringList names_;
+  QHash<QString, int> index_;
+  QVector<int> checked_;  // inputs read through the checked reader, with their rules
+  QVector<int> rules_;
+};
+
+// One field row copied into memory and computed there: what the plan would store is in it
+// (changed()), nothing is written. Throws DbError when a column is written that the list
+// does not have.
+class PlanRow : public FieldRow {
+ public:
+  PlanRow(const Dataset& fields, int row, std::shared_ptr<const PlanColumns> columns);
+  QVariant value(const QString& column) const override;
+  void setValue(const QString& column, const QVariant& value) override;
+  const PlanColumns& columns() const { return *columns_; }
+  QVariant valueAt(int column) const { return values_[column]; }
+  QVariant storedAt(int column) const { return stored_[column]; }
+  const QVector<int>& changed() const { return changed_; }  // in the order first written
+  // The first input the plan cannot be computed with ("kolumna prog_plon: „abc” nie jest
+  // liczbą"), or nothing.
+  std::optional<QString> refusedInput() const;
+
+ private:
+  std::shared_ptr<const PlanColumns> columns_;
+  QVector<QVariant> stored_;
+  QVector<QVariant> values_;
+  QVector<int> changed_;
+  QVector<bool> isChanged_;
+};
+
+// The whole run of CalculateFieldPlan on a row in memory: classification, checks, plan. The
+// farm total is left out (it reads what is stored). Reads reference tables only.
+FieldPlanResult ComputeFieldPlan(PlanRow& row, const FieldPlanOptions& options = {});
+
 // The pH as the arable liming table keys it: decimal point ("4.3"), raised to the lowest pH the
 // table holds for the soil category key ("1" to "4"). Compared as text, as the keys are.
 QString LimeArablePh(const QString& categoryKey, QString ph);
 
+// "Razem w gospodarstwie": the mineral nitrogen of the farm's fields of the year (kg for the
+// whole field, `nawoz_oblicz_pow`), whatever filter the field list has; empty when no field
+// has a computed value. Throws DbError.
+QString FarmMineralNTotal(const QString& rolnik, const QString& rok);
+
+// The older farm total, kept while the nitrogen-plan screen still asks for it: every farm's
+// fields of the year (and of the "Pole:" number when given). Use FarmMineralNTotal.
 QString SumFarmMineralN(const QString& rok, const QString& pole = QString());
+
+// A planned mineral N dose above the field's maximum dose (`nawoz_oblicz_dawka` above
+// `nawoz_oblicz_dawka_m`, as stored); false while either is not a number.
+bool NitrogenAboveMaximum(const QString& planned, const QString& maximum);
 
 // The natural-N indicator: the shown `pobr_natb_n` text read as a number. True (red) above
 // 170 kg N/ha, false (black) at or below; nothing when the text is not a number (the colour

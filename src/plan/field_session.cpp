@@ -48,7 +48,7 @@ void FieldSession::cancelField() { fields_.cancel(); }
 FieldPlanResult FieldSession::saveField() {
   fields_.tryPost();
   if (fields_.currentRow() < 0) return FieldPlanResult();
-  const FieldPlanResult result = CalculateFieldPlan(fields_, {state_.s_rok, filter_.nrPola});
+  const FieldPlanResult result = CalculateFieldPlan(fields_, {state_.s_rok, state_.s_rolnik});
   if (fields_.currentRow() >= 0) {
     lastPlan_ = result;
     lastPlanId_ = fields_.value(QStringLiteral("Id"));

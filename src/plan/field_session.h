@@ -47,8 +47,9 @@ class FieldSession : public QObject {
   void cancelField();  // drops what is typed into the current field
 
   // "Zapisz": posts the current field, classifies its soil and computes its plan (the farm
-  // total over the year and the "Pole:" filter). Returns what the computation gave (the
-  // screen shows its messages); with s_edycja the row goes back into editing.
+  // total over the current farm's fields of the year, whatever the filter). Returns what the
+  // computation gave (the screen shows its messages); with s_edycja the row goes back into
+  // editing.
   FieldPlanResult saveField();
 
   // What the last computation gave for the current row; not completed() when the current row

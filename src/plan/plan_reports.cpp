@@ -1,8 +1,12 @@
 #include "plan/plan_reports.h"
 
+#include <QPointer>
+#include <memory>
+
 #include "farm/farms.h"
 #include "plan/field_plan.h"
 #include "reports/report.h"
+#include "reports/report_dataset.h"
 #include "store/dataset.h"
 #include "ui/app_state.h"
 
@@ -19,12 +23,57 @@ QString PlanReportTemplate(PlanReportKind kind) {
   return QString();
 }
 
+namespace {
+
+// The field's name in the messages: its field number, else its parcel number.
+QString FieldName(const Dataset& fields, int row) {
+  QString name = fields.textAt(row, fields.columnIndex(QStringLiteral("nr_pola")));
+  if (name.isEmpty()) name = fields.textAt(row, fields.columnIndex(QStringLiteral("nr_dzialki")));
+  return name;
+}
+
+// The field list as the plan printouts read it: every column, and the "!" of a planned N dose
+// above the maximum.
+class PlanFieldsSource : public DatasetReportSource {
+ public:
+  explicit PlanFieldsSource(const Dataset* fields) : DatasetReportSource(fields), fields_(fields) {}
+  bool hasColumn(const QString& column) const override {
+    return column.compare(kAboveMaximumColumn, Qt::CaseInsensitive) == 0 || DatasetReportSource::hasColumn(column);
+  }
+  QString value(int row, const QString& column) const override {
+    if (column.compare(kAboveMaximumColumn, Qt::CaseInsensitive) != 0) return DatasetReportSource::value(row, column);
+    return fields_ && FieldAboveMaximum(*fields_, row) ? QStringLiteral("!") : QString();
+  }
+
+ private:
+  QPointer<const Dataset> fields_;
+};
+
+}  // namespace
+
 void BindPlanReport(Report& report, const Dataset& farms, const Dataset& fields, const AppState& state) {
   // The older templates name the field list "pola"; the plan templates "frxDBDataset1".
-  report.addDataset(QStringLiteral("frxDBDataset1"), &fields);
-  report.addDataset(QStringLiteral("pola"), &fields);
+  const auto source = std::make_shared<PlanFieldsSource>(&fields);
+  report.addDataset(QStringLiteral("frxDBDataset1"), source);
+  report.addDataset(QStringLiteral("pola"), source);
   report.addDataset(QStringLiteral("gospodarstwa"), &farms);
-  report.setVariableCallback(StateVariables(state));
+  const QPointer<const Dataset> list(&fields);
+  report.setVariableCallback(StateVariables(state, [list](const QString& name, QString& value) {
+    if (name != QLatin1String("s_uwaga_maks_n")) return false;
+    value.clear();
+    for (int row = 0; list && row < list->rowCount(); ++row)
+      if (FieldAboveMaximum(*list, row)) value = PlanAboveMaximumFootnote();
+    return true;
+  }));
+}
+
+QString PlanAboveMaximumFootnote() {
+  return QStringLiteral("! Planowana dawka azotu większa od maksymalnej dawki azotu dla pola.");
+}
+
+bool FieldAboveMaximum(const Dataset& fields, int row) {
+  return NitrogenAboveMaximum(fields.textAt(row, fields.columnIndex(QStringLiteral("nawoz_oblicz_dawka"))),
+                              fields.textAt(row, fields.columnIndex(QStringLiteral("nawoz_oblicz_dawka_m"))));
 }
 
 void OpenPlanReportData(Dataset& farms, Dataset& fields, const QString& rolnik, const QString& rok) {
@@ -43,6 +92,19 @@ const QStringList& PlanPrintRefusalLines() {
 }
 
 QString PlanPrintRefusalText() { return PlanPrintRefusalLines().join(QStringLiteral("\n\r")); }
+
+QStringList PlanPrintGate(const Dataset& fields) {
+  const int column = fields.columnIndex(QStringLiteral("pobr_natb_n"));
+  QStringList over;
+  for (int row = 0; column >= 0 && row < fields.rowCount(); ++row) {
+    if (!NaturalNitrogenExceeded(fields.textAt(row, column)).value_or(false)) continue;
+    const QString name = FieldName(fields, row);
+    if (!over.contains(name)) over << name;
+  }
+  if (over.isEmpty()) return {};
+  return PlanPrintRefusalLines() +
+         QStringList{QStringLiteral("Pola powyżej 170 kg N/ha w nawozach naturalnych: %1.").arg(over.join(QStringLiteral(", ")))};
+}
 
 QString PlanPrintRefusal(const Dataset& fields) {
   const int column = fields.columnIndex(QStringLiteral("pobr_natb_n"));

@@ -24,10 +24,21 @@ enum class PlanReportKind {
 QString PlanReportTemplate(PlanReportKind kind);
 
 // Binds what every plan template reads, once per report object: "frxDBDataset1" and "pola",
-// the field list; "gospodarstwa", the farm list (a title prints its current row); the
-// variables s_rok, s_rolnik and s_wersja answered from `state`. Bindings follow the datasets
-// as they are reopened; nothing is read until the report is prepared.
+// the field list with one column more, "ponad_maks_n" ("!" on a field whose planned N dose is
+// above its maximum dose, "" otherwise); "gospodarstwa", the farm list (a title prints its
+// current row); the variables s_rok, s_rolnik and s_wersja answered from `state`, and
+// "s_uwaga_maks_n", the footnote of the "!" (PlanAboveMaximumFootnote()) while any listed
+// field has one, "" otherwise. Bindings follow the datasets as they are reopened; nothing is
+// read until the report is prepared.
 void BindPlanReport(Report& report, const Dataset& farms, const Dataset& fields, const AppState& state);
+
+// The column and the footnote of a planned N dose above the maximum dose.
+inline const QString kAboveMaximumColumn = QStringLiteral("ponad_maks_n");
+QString PlanAboveMaximumFootnote();
+
+// Row `row` of the field list plans more mineral N than its maximum dose (the red mark on the
+// plan screens, "!" on the printouts).
+bool FieldAboveMaximum(const Dataset& fields, int row);
 
 // The farm row and the field list of a farm and year as the field list shows them after
 // "Lista pól" (no filter, its first order), for a printout made without the screens.
@@ -39,9 +50,13 @@ void OpenPlanReportData(Dataset& farms, Dataset& fields, const QString& rolnik, 
 const QStringList& PlanPrintRefusalLines();
 QString PlanPrintRefusalText();
 
-// The gate of "Plan_nawozenia.fr3": PlanPrintRefusalText() when any row of `fields` has its
-// `pobr_natb_n` above 170 kg N/ha (the natural-N indicator's rule), empty when the plan may
-// print (exactly 170 prints).
+// The gate of "Plan_nawozenia.fr3", looking only at the fields being printed: empty when the
+// plan may print (exactly 170 prints), otherwise PlanPrintRefusalLines() and a line naming the
+// fields whose `pobr_natb_n` is above 170 kg N/ha ("Pola powyżej 170 kg N/ha w nawozach
+// naturalnych: 3, 7."; by `nr_pola`, else `nr_dzialki`, each once).
+QStringList PlanPrintGate(const Dataset& fields);
+
+// The older gate, as one text without the names, kept while the N P K plan screen asks for it.
 QString PlanPrintRefusal(const Dataset& fields);
 
 }  // namespace ravelta

@@ -11,6 +11,7 @@
 #include "livestock/herd.h"
 #include "plan/farm_summary.h"
 #include "plan/plan_reports.h"
+#include "plan/recalc_command.h"
 #include "plan/records.h"
 #include "reports/report.h"
 #include "store/command_line.h"
@@ -48,10 +49,24 @@ std::function<void(ReportJob&)> FieldListPrintout() {
   return [](ReportJob& job) { FillFromFieldList(job); };
 }
 
-// The plan prints only while no field's natural-fertiliser nitrogen is above the limit.
+// A plan printout says which fields it holds an outdated or incomplete plan for, and prints.
+void WarnOfOutdatedPlans(ReportJob& job) {
+  const QString outdated = OutdatedPlanMessage(OutdatedOrIncompleteFields(job.rolnik, job.rok));
+  if (!outdated.isEmpty()) job.warnings << outdated;
+}
+
+std::function<void(ReportJob&)> PlanPrintout() {
+  return [](ReportJob& job) {
+    FillFromFieldList(job);
+    WarnOfOutdatedPlans(job);
+  };
+}
+
+// The plan prints only while no printed field's natural-fertiliser nitrogen is above the limit.
 void FillPlan(ReportJob& job) {
   const Dataset& fields = FillFromFieldList(job);
-  if (!PlanPrintRefusal(fields).isEmpty()) job.refusal = PlanPrintRefusalLines();
+  job.refusal = PlanPrintGate(fields);
+  if (job.refusal.isEmpty()) WarnOfOutdatedPlans(job);
 }
 
 // As the livestock screen prints after it is opened: "Lista" computes and saves the list
@@ -92,10 +107,10 @@ std::function<void(ReportJob&)> RecordsPrintout(bool onlyN) {
 const QList<ReportKind>& ReportKinds() {
   static const QList<ReportKind> kinds{
       {QStringLiteral("input"), PlanReportTemplate(PlanReportKind::Input), FieldListPrintout()},
-      {QStringLiteral("plan-n"), PlanReportTemplate(PlanReportKind::NitrogenPlan), FieldListPrintout()},
-      {QStringLiteral("max-n"), PlanReportTemplate(PlanReportKind::MaximumDose), FieldListPrintout()},
+      {QStringLiteral("plan-n"), PlanReportTemplate(PlanReportKind::NitrogenPlan), PlanPrintout()},
+      {QStringLiteral("max-n"), PlanReportTemplate(PlanReportKind::MaximumDose), PlanPrintout()},
       {QStringLiteral("plan"), PlanReportTemplate(PlanReportKind::Plan), FillPlan},
-      {QStringLiteral("balance"), PlanReportTemplate(PlanReportKind::Balance), FieldListPrintout()},
+      {QStringLiteral("balance"), PlanReportTemplate(PlanReportKind::Balance), PlanPrintout()},
       {QStringLiteral("livestock"), QStringLiteral("Produkcja_nawozow_naturalnych.fr3"), FillLivestock},
       {QStringLiteral("records"), kRecordsTemplateN, RecordsPrintout(true)},
       {QStringLiteral("records-full"), kRecordsTemplateFull, RecordsPrintout(false)},

@@ -192,6 +192,7 @@ TEST_F(FieldPlanTest, WorkedCaseGivesTheDosesBalancesAndTraceOfTheReference) {
       U("200-0-0-55,8-0"),
       U("============================"),
       U("Maksymalna dawka azotu x pow.: 1440"),
+      U("Wapnowanie: brak badania odczynu"),
       U(""),
   };
   EXPECT_EQ(r.trace, expectedTrace);
@@ -456,9 +457,22 @@ const std::vector<Case>& Cases() {
        {{"oblicz_dawka_k20", "240"}, {"bilans_potas", "150"}, {"przyrost_potas", "0,82"}},
        {},
        {}},
+      // A farmer's dose below 0 is no dose: the field is left as it was and says why.
       {"farmer's negative P2O5 dose",
        {{"dane_wprow", "True"}, {"oblicz_dawka_p2o5", "-5"}},
-       {{"oblicz_dawka_p2o5", "0"}, {"bilans_fosfor", "-60"}},
+       {{"oblicz_dawka_p2o5", "-5"}, {"bilans_fosfor", ""}, {"pobr_n", ""}},
+       {"Pole nie zostało przeliczone: kolumna oblicz_dawka_p2o5: „-5”: wartość nie może być ujemna."},
+       {},
+       true},
+      {"farmer's negative N dose",
+       {{"dane_wprow", "True"}, {"nawoz_oblicz_dawka", "-50"}},
+       {{"nawoz_oblicz_dawka", "-50"}, {"nawoz_oblicz_dawka1", ""}, {"nawoz_oblicz_pow", ""}},
+       {"Pole nie zostało przeliczone: kolumna nawoz_oblicz_dawka: „-50”: wartość nie może być ujemna."},
+       {},
+       true},
+      {"negative computed dose without the mark is computed again",
+       {{"dane_wprow", "False"}, {"nawoz_oblicz_dawka", "-50"}},
+       {{"nawoz_oblicz_dawka", "152"}},
        {},
        {}},
 
@@ -489,17 +503,25 @@ const std::vector<Case>& Cases() {
        {{"kat_agro_gleby", "11 - TUZ średnia"}, {"odczyn", "4,3"}},
        {{"oblicz_dawka_cao", "6,4"}, {"oblicz_dawka1_cao", "5"}, {"oblicz_dawka2_cao", "1,4"}},
        {},
-       {}},
+       {},
+       false,
+       {"Wapnowanie:"}},
       {"lime soil 1 pH 3.5 looked up as 3.8",
        {{"kat_agro_gleby", "1 - bardzo lekka"}, {"odczyn", "3,5"}},
        {{"oblicz_dawka_cao", "3,4"}, {"oblicz_dawka1_cao", "0"}, {"oblicz_dawka2_cao", "0"}},
        {},
        {}},
-      {"lime without pH on soil 3 looked up as 3.9",
-       {},
+      // No pH test, no lime: not the table's dose for the most acid soil.
+      {"lime without pH on arable soil",
        {{"oblicz_dawka_cao", "7,8"}, {"oblicz_dawka1_cao", "5"}, {"oblicz_dawka2_cao", "2,8"}},
+       {{"oblicz_dawka_cao", ""}, {"oblicz_dawka1_cao", ""}, {"oblicz_dawka2_cao", ""}},
        {},
-       {}},
+       {"Wapnowanie: brak badania odczynu"}},
+      {"lime without pH on organic soil with Corg",
+       {{"kat_agro_gleby", "6 - organiczna 10-20 % MO"}, {"corg", "12"}, {"oblicz_dawka_cao", "9"}},
+       {{"oblicz_dawka_cao", ""}},
+       {},
+       {"Wapnowanie: brak badania odczynu"}},
       {"lime soil 6 pH 4.6: the first row",
        {{"kat_agro_gleby", "6 - organiczna 10-20 % MO"}, {"odczyn", "4,6"}, {"corg", "12"}, {"oblicz_dawka1_cao", "1"}},
        {{"oblicz_dawka_cao", "3"}, {"oblicz_dawka1_cao", ""}, {"oblicz_dawka2_cao", ""}},
@@ -640,16 +662,19 @@ TEST_F(FieldPlanTest, PendingEditIsPostedBeforeTheRun) {
   ExpectColumns(*list, {{"prog_plon", "5"}, {"pobr_n", "135"}});
 }
 
-TEST_F(FieldPlanTest, FarmTotalAddsEveryFarmOfTheYear) {
+// "Razem w gospodarstwie" is the farm's own fields of the year, whatever the list shows: not a
+// neighbour's fields, not another year's.
+TEST_F(FieldPlanTest, FarmTotalAddsTheFarmsOwnFieldsOfTheYear) {
   auto first = Field({});
-  auto second = Field({{"rolnik", "Sąsiad"}, {"nr_pola", "2"}, {"powierz_uprawy", "1"}});
+  auto second = Field({{"nr_pola", "2"}, {"powierz_uprawy", "1"}});
+  auto neighbour = Field({{"rolnik", "Sąsiad"}, {"nr_pola", "2"}, {"powierz_uprawy", "5"}});
   auto otherYear = Field({{"rok", "2024"}});
-  CalculateFieldPlan(*otherYear);
-  CalculateFieldPlan(*first);
-  const FieldPlanResult r = CalculateFieldPlan(*second, {QStringLiteral("2025"), QString()});
+  for (auto* f : {otherYear.get(), neighbour.get(), first.get()}) CalculateFieldPlan(*f);
+  const FieldPlanResult r = CalculateFieldPlan(*second);
   EXPECT_EQ(r.farmTotal, U("1672"));
-  EXPECT_EQ(SumFarmMineralN(QStringLiteral("2025"), QStringLiteral("2")), U("152"));
-  EXPECT_EQ(SumFarmMineralN(QStringLiteral("2030")), U(""));
+  EXPECT_EQ(CalculateFieldPlan(*neighbour).farmTotal, U("760"));
+  EXPECT_EQ(FarmMineralNTotal(QStringLiteral("Gospodarstwo"), QStringLiteral("2025")), U("1672"));
+  EXPECT_EQ(FarmMineralNTotal(QStringLiteral("Gospodarstwo"), QStringLiteral("2030")), U(""));
 }
 
 // Old, imported or hand-edited files: a cell the plan cannot be computed with leaves its field
@@ -734,7 +759,7 @@ TEST_F(FieldPlanTest, RecalcGoesThroughTheFarmInListOrder) {
   Field({{"nr_pola", "3"}, {"rolnik", "Sąsiad"}});
   QStringList seen;
   const int count = RecalculateFarm(QStringLiteral("Gospodarstwo"), QStringLiteral("2025"),
-                                    [&](const Dataset& field, const FieldPlanResult& r) {
+                                    [&](const FieldRow& field, const FieldPlanResult& r) {
                                       EXPECT_TRUE(r.completed());
                                       seen << field.text(QStringLiteral("nr_pola")) + QLatin1Char(':') +
                                                   field.text(QStringLiteral("nawoz_oblicz_dawka"));
@@ -744,6 +769,50 @@ TEST_F(FieldPlanTest, RecalcGoesThroughTheFarmInListOrder) {
   EXPECT_EQ(RunRecalcCommand({QStringLiteral("--db"), db_.path(), QStringLiteral("--farm"), QStringLiteral("Gospodarstwo"),
                               QStringLiteral("--year"), QStringLiteral("2025")}),
             0);
+}
+
+// A plan is outdated when computing it again would change what is stored; a field without crop,
+// soil or yield cannot be computed. Both are listed once per field number; nothing is written.
+TEST_F(FieldPlanTest, OutdatedAndIncompleteFieldsAreListed) {
+  Field({{"nr_pola", "1"}});
+  Field({{"nr_pola", "2"}, {"nr_dzialki", "2a"}});
+  Field({{"nr_pola", "2"}, {"nr_dzialki", "2b"}});
+  Field({{"nr_pola", ""}, {"nr_dzialki", "7/1"}, {"prog_plon", ""}});
+  const QString farm = QStringLiteral("Gospodarstwo"), year = QStringLiteral("2025");
+  EXPECT_EQ(OutdatedOrIncompleteFields(farm, year), (QStringList{U("7/1"), U("1"), U("2")}));
+  ASSERT_EQ(RecalculateFarm(farm, year), 4);
+  EXPECT_EQ(OutdatedOrIncompleteFields(farm, year), QStringList{U("7/1")});
+  // The yield changed and the plan was not computed again.
+  Exec(QStringLiteral("UPDATE vesk_plan_nawoz_azot SET prog_plon=10 WHERE nr_dzialki='2b'"));
+  const QStringList listed = OutdatedOrIncompleteFields(farm, year);
+  EXPECT_EQ(listed, (QStringList{U("7/1"), U("2")}));
+  EXPECT_EQ(OutdatedPlanMessage(listed), U("Plan nieaktualny lub niepełny dla pól: 7/1, 2."));
+  EXPECT_EQ(OutdatedPlanMessage({}), QString());
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT nawoz_oblicz_dawka FROM vesk_plan_nawoz_azot WHERE nr_dzialki='2b'")).toDouble(), 152);
+}
+
+// "Przelicz wszystkie pola": told of each field; cancelled, nothing of the run is kept.
+TEST_F(FieldPlanTest, RecalcOfTheFarmReportsProgressAndCancelsWhole) {
+  for (const char* pole : {"1", "2", "3"}) Field({{"nr_pola", pole}});
+  QList<std::pair<int, int>> told;
+  RecalcOptions cancelling;
+  cancelling.progress = [&](int done, int total) {
+    told.append({done, total});
+    return done < 2;
+  };
+  EXPECT_EQ(RecalculateFarm(QStringLiteral("Gospodarstwo"), QStringLiteral("2025"), {}, cancelling), -1);
+  EXPECT_EQ(told, (QList<std::pair<int, int>>{{1, 3}, {2, 3}}));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM vesk_plan_nawoz_azot WHERE nawoz_oblicz_dawka IS NOT NULL")).toInt(), 0);
+  EXPECT_EQ(RecalculateFarm(QStringLiteral("Gospodarstwo"), QStringLiteral("2025")), 3);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM vesk_plan_nawoz_azot WHERE nawoz_oblicz_dawka=152")).toInt(), 3);
+}
+
+TEST(NitrogenAboveMaximumTest, PlannedAboveTheMaximumOnly) {
+  EXPECT_TRUE(NitrogenAboveMaximum(QStringLiteral("152"), QStringLiteral("144")));
+  EXPECT_TRUE(NitrogenAboveMaximum(QStringLiteral("144,5"), QStringLiteral("144")));
+  EXPECT_FALSE(NitrogenAboveMaximum(QStringLiteral("144"), QStringLiteral("144")));
+  EXPECT_FALSE(NitrogenAboveMaximum(QString(), QStringLiteral("144")));
+  EXPECT_FALSE(NitrogenAboveMaximum(QStringLiteral("152"), QString()));
 }
 
 TEST_F(FieldPlanTest, RecalcFailsWhenAFieldStopsOrThereIsNoField) {

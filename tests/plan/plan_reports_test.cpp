@@ -22,6 +22,8 @@ namespace {
 
 CommandOutcome PrintReport(const QStringList& args) { return RunCaptured(RunReportCommand, args); }
 
+const QString kOutdated = QStringLiteral("Uwaga: Plan nieaktualny lub niepełny dla pól: 1, 2.\n");
+
 QStringList LinesWith(const QString& text, const QString& part) {
   QStringList lines;
   for (const QString& line : text.split(QLatin1Char('\n')))
@@ -92,7 +94,8 @@ TEST_F(PlanReportsTest, EveryPrintoutHoldsTheFarmTheYearAndEachFieldOnce) {
     const CommandOutcome r = PrintReport(args(QString::fromLatin1(c.kind), QStringLiteral("Nowak"), file));
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("Zapisano %1 (stron: 1)\n").arg(file));
-    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    // The figures are written by hand, not computed: every plan printout says so and prints.
+    EXPECT_EQ(r.err, QLatin1String(c.kind) == QLatin1String("input") ? QString() : kOutdated);
     const QString text = PdfText(file);
     for (const QString& part : {QString::fromUtf8(c.title), QStringLiteral("Opracowano w RAVELTA wer. ") + kVersion,
                                 QStringLiteral("Rok zbioru: 2025"), QStringLiteral("Strona: 1 / 1"), QStringLiteral("2,75")})
@@ -127,10 +130,12 @@ TEST_F(PlanReportsTest, LivestockPrintsTheComputedListForThePlanYear) {
     EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << "\n" << text.toStdString();
 }
 
-// Natural N above 170 kg N/ha on any field of the farm refuses the plan, and only the plan.
+// Natural N above 170 kg N/ha on a printed field refuses the plan, names the field, and only the
+// plan; another farm's field above it (Kowalski's) does not.
 TEST_F(PlanReportsTest, ThePlanIsRefusedAbove170AndPrintsAtExactly170) {
   const QString refusal = QStringLiteral(
-      "Przekroczenie dawki 170 kg N/ha w nawozach naturalnych.\nZmniejsz dawkę nawozu naturalnego!\nWydruk nie jest możliwy.\n");
+      "Przekroczenie dawki 170 kg N/ha w nawozach naturalnych.\nZmniejsz dawkę nawozu naturalnego!\nWydruk nie jest możliwy.\n"
+      "Pola powyżej 170 kg N/ha w nawozach naturalnych: 2.\n");
   const struct {
     double naturalN;
     bool prints;
@@ -144,7 +149,7 @@ TEST_F(PlanReportsTest, ThePlanIsRefusedAbove170AndPrintsAtExactly170) {
     const CommandOutcome r = PrintReport(args(QStringLiteral("plan"), QStringLiteral("Nowak"), file));
     EXPECT_EQ(r.status, c.prints ? 0 : 1);
     EXPECT_EQ(QFileInfo::exists(file), c.prints);
-    EXPECT_EQ(r.err, c.prints ? QString() : refusal);
+    EXPECT_EQ(r.err, c.prints ? kOutdated : refusal);
     EXPECT_EQ(r.out.isEmpty(), !c.prints);
   }
   // The other printouts show such a field as it is.
@@ -164,7 +169,8 @@ TEST_F(PlanReportsTest, AllFarmsWritesAFilePerFarmWithFieldsAndSkipsARefusedOne)
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(QDir(dir).entryList(QDir::Files, QDir::Name),
             (QStringList{QStringLiteral("Plan_nawozenia_2025_Gosp. A_B.pdf"), QStringLiteral("Plan_nawozenia_2025_Nowak.pdf")}));
-  EXPECT_TRUE(r.err.contains(QStringLiteral("Wydruk nie jest możliwy.\nNie zapisano wydruku gospodarstwa „Kowalski”.")))
+  EXPECT_TRUE(r.err.contains(QStringLiteral("Wydruk nie jest możliwy.\nPola powyżej 170 kg N/ha w nawozach naturalnych: 1.\n"
+                                            "Nie zapisano wydruku gospodarstwa „Kowalski”.")))
       << r.err.toStdString();
   const QString nowak = PdfText(QDir(dir).filePath(QStringLiteral("Plan_nawozenia_2025_Nowak.pdf")));
   EXPECT_TRUE(nowak.contains(QStringLiteral("DZ-102")));

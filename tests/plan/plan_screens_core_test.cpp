@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <functional>
 
 #include "common/test_db.h"
 #include "plan/balance_correction.h"
@@ -78,7 +79,8 @@ TEST_F(PlanScreensCoreTest, CorrectedDoseSurvivesTheComputationUntilDropped) {
   EXPECT_EQ(computed, 60);  // 6 t × 10, class "średnia"
 
   ASSERT_TRUE(StartFarmerCorrection(fields));
-  EXPECT_EQ(Stored("dane_wprow").toString(), QStringLiteral("True"));
+  EXPECT_NE(Stored("dane_wprow").toString(), QStringLiteral("True"));  // shown, not stored yet
+  EXPECT_TRUE(fields.flag(QStringLiteral("dane_wprow")));
   ASSERT_TRUE(fields.isEditing());
   fields.setText(QStringLiteral("oblicz_dawka_p2o5"), QStringLiteral("100"));
   fields.setText(QStringLiteral("oblicz_dawka_k20"), QStringLiteral("260"));
@@ -94,6 +96,58 @@ TEST_F(PlanScreensCoreTest, CorrectedDoseSurvivesTheComputationUntilDropped) {
   ASSERT_TRUE(CalculateFieldPlan(fields).completed());
   EXPECT_EQ(Stored("oblicz_dawka_p2o5").toDouble(), computed);
   EXPECT_EQ(Stored("bilans_fosfor").toDouble(), balance);
+}
+
+// The mark follows what the farmer saved: started and cancelled, the field stays computed and
+// follows a later change of its yield; saved, its doses stay; dropped, it is computed again.
+TEST_F(PlanScreensCoreTest, CorrectionMarkThroughStartCancelSaveAndDrop) {
+  List({nullptr});
+  ASSERT_TRUE(CalculateFieldPlan(fields).completed());
+  auto yield = [&](const char* y) {
+    fields.edit();
+    fields.setText(QStringLiteral("prog_plon"), QString::fromLatin1(y));
+    fields.post();
+    return CalculateFieldPlan(fields);
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    const char* mark;  // stored
+    double nAfterYield9;
+  } const steps[] = {
+      {"start, then cancel",
+       [&] {
+         ASSERT_TRUE(StartFarmerCorrection(fields));
+         fields.setText(QStringLiteral("nawoz_oblicz_dawka"), QStringLiteral("100"));
+         CancelFarmerCorrection(fields);
+       },
+       "", 267},
+      {"start, then save",
+       [&] {
+         ASSERT_TRUE(StartFarmerCorrection(fields));
+         fields.setText(QStringLiteral("nawoz_oblicz_dawka"), QStringLiteral("100"));
+         StoreFarmerCorrection(fields);
+       },
+       "True", 100},
+      {"drop", [&] { EXPECT_TRUE(RestoreComputedPlan(fields, {}).completed()); }, "False", 267},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    yield("6");
+    step.act();
+    EXPECT_EQ(Stored("dane_wprow").toString(), QString::fromLatin1(step.mark));
+    ASSERT_TRUE(yield("9").completed());
+    EXPECT_EQ(Stored("nawoz_oblicz_dawka").toDouble(), step.nAfterYield9);
+  }
+}
+
+// Typed where the doses are corrected: below 0 is refused naming the field, as any refused
+// number; empty is no dose.
+TEST(CorrectedDoseTest, BelowZeroIsRefusedWhereItIsTyped) {
+  EXPECT_EQ(CorrectedDoseProblem(QStringLiteral("-50"), QStringLiteral("N")),
+            QStringLiteral("„-50” nie jest poprawną wartością (pole N)."));
+  EXPECT_FALSE(CorrectedDoseProblem(QStringLiteral("abc"), QStringLiteral("P2O5")).isEmpty());
+  for (const char* ok : {"0", "120", "12,5", ""}) EXPECT_EQ(CorrectedDoseProblem(QString::fromLatin1(ok), QStringLiteral("N")), QString());
 }
 
 TEST_F(PlanScreensCoreTest, CorrectionOfAnEmptyListDoesNothing) {
