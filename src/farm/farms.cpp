@@ -115,7 +115,9 @@ int CopyFieldsToYear(const Dataset& fields, int n, const QString& rolnik, const 
   static const QStringList from{"nr_dzialki", "nr_pola", "powierz_uprawy", "kat_agro_gleby", "gatunek_rosliny",
                                 "odczyn", "odczyn_zasob", "corg_zasob", "corg", "azot_zasob_gleba", "azot_gleba",
                                 "egner", "mehlich", "fosfor_zasob", "fosfor", "potas_zasob", "potas",
-                                "magnez_zasob", "magnez", "siarka_zasob", "siarka"};
+                                "magnez_zasob", "magnez", "siarka_zasob", "siarka",
+                                // The unit of the compositions: a farmer typing % keeps %.
+                                "procent"};
   QStringList to = from;
   to[from.indexOf(QStringLiteral("gatunek_rosliny"))] = QStringLiteral("gatunek_przedplon");
   QStringList marks;

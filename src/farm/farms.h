@@ -55,7 +55,8 @@ void DeleteFarmWithItsData(const QVariant& farmId);
 double ListedFieldArea(const Dataset& fields);
 
 // Copies every row of the field list into year `newYear` (1 January), carrying last year's
-// crop as the previous crop and the soil data; everything else starts empty. One
+// crop as the previous crop, the soil data and the unit of the natural-fertiliser compositions
+// (`procent`); everything else starts empty. One
 // transaction. Returns the number of rows copied.
 int CopyFieldsToYear(const Dataset& fields, int newYear, const QString& rolnik, const QString& nrArmir);
 

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "common/test_db.h"
+#include "farm/farms.h"
 #include "plan/field_session.h"
 #include "store/database.h"
+#include "store/numbers.h"
 #include "ui/app_state.h"
 
 using namespace ravelta;
@@ -89,6 +91,29 @@ TEST_F(FieldSessionTest, EditModeOfTheSharedStateReturnsToEditingAfterASave) {
   session.editField();
   EXPECT_FALSE(session.editing());
   EXPECT_FALSE(session.saveField().ran);
+}
+
+// "Nowy rok" keeps each field's composition unit: a field in % stays in %, one in kg/t in kg/t.
+TEST_F(FieldSessionTest, NewYearKeepsTheCompositionUnitOfEachField) {
+  Exec(QStringLiteral("update vesk_plan_nawoz_azot set procent='False' where nr_pola='2'"));
+  session.listFields();
+  ASSERT_EQ(CopyFieldsToYear(session.fields(), 2026, QStringLiteral("Kowalski"), QString()), 2);
+  EXPECT_EQ(Scalar(QStringLiteral("select group_concat(nr_pola || ':' || procent, ' ') from "
+                                  "(select nr_pola, procent from vesk_plan_nawoz_azot where rok=2026 order by nr_pola)")),
+            QStringLiteral("1:True 2:False"));
+}
+
+// The farm total of a save is the current farm's fields of the year, whatever the list's filter.
+TEST_F(FieldSessionTest, SaveGivesTheFarmTotalWhateverTheFilter) {
+  Exec(QStringLiteral("insert into vesk_plan_nawoz_azot (rok, rolnik, nr_pola, nawoz_oblicz_pow) values (2025, 'Nowak', '1', 760)"));
+  session.setFilter({QStringLiteral("1"), QString(), session.filter().sort});
+  session.listFields();
+  ASSERT_EQ(session.fields().rowCount(), 1);
+  Exec(QStringLiteral("update vesk_plan_nawoz_azot set nawoz_oblicz_pow=100 where rolnik='Kowalski' and nr_pola='2'"));
+  const FieldPlanResult r = session.saveField();
+  ASSERT_TRUE(r.completed());
+  const double own = session.fields().number(QStringLiteral("nawoz_oblicz_pow"));
+  EXPECT_EQ(r.farmTotal, RealToText(own + 100));
 }
 
 TEST_F(FieldSessionTest, FarmProblemsAreNamed) {
