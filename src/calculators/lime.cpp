@@ -56,7 +56,7 @@ FertiliserDose LimeFertiliserDose(const QString& doseCao, const QString& content
   if (_dawka <= 0 || _corg <= 0) return {};
   const double perHa = R2(_dawka * 100 / _corg);
   const double perField = R2(_pow * 100 * _dawka / _corg);
-  if (!std::isfinite(perHa) || !std::isfinite(perField)) return {.notFinite = true};
+  if (!std::isfinite(perHa) || !std::isfinite(perField)) return {.perHa = {}, .perField = {}, .notFinite = true};
   return {RealToText(perHa), RealToText(perField)};
 }
 
