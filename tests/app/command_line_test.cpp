@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/cli.h"
+#include "common/command_output.h"
 #include "common/test_db.h"
 #include "plan/field_plan.h"
 #include "plan/recalc_command.h"
@@ -25,22 +26,11 @@ using ravelta::test::TempDatabase;
 
 namespace {
 
-struct Outcome {
-  int status;
-  QString out, err;
-};
+using Outcome = ravelta::test::CommandOutcome;
 
 // "ravelta ARGS..." in this process, its output captured.
 Outcome Ravelta(const QStringList& args) {
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  const int status = RunCommandLine(QStringList{QStringLiteral("ravelta")} + args);
-  Out().flush();
-  Err().flush();
-  Outcome r{status, QString(), QString()};
-  r.out = QString::fromStdString(testing::internal::GetCapturedStdout());
-  r.err = QString::fromStdString(testing::internal::GetCapturedStderr());
-  return r;
+  return ravelta::test::RunCaptured(RunCommandLine, QStringList{QStringLiteral("ravelta")} + args);
 }
 
 // Everything in a folder: names, sizes and modification times.

@@ -12,20 +12,19 @@
 #include "ui/app_context.h"
 #include "app/main_screen.h"
 #include "app/passwords.h"
+#include "common/settings_file.h"
 #include "common/test_db.h"
 #include "store/database.h"
 
 using namespace ravelta;
 using ravelta::test::RowCount;
 using ravelta::test::TempDatabase;
+using ravelta::test::TempSettingsFile;
 
 namespace {
 
 class MainScreenTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    qputenv("RAVELTA_SETTINGS", (settingsDir.path() + QStringLiteral("/ravelta.ini")).toLocal8Bit());
-  }
   void Start() {
     ctx = std::make_unique<AppContext>(&dialogs);
     screen = std::make_unique<MainScreen>(*ctx);
@@ -41,7 +40,7 @@ class MainScreenTest : public ::testing::Test {
     QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("loginButton")), Qt::LeftButton);
   }
 
-  QTemporaryDir settingsDir;
+  TempSettingsFile settings;
   ScriptedDialogService dialogs;
   std::unique_ptr<AppContext> ctx;
   std::unique_ptr<MainScreen> screen;

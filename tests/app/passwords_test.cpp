@@ -3,11 +3,12 @@
 
 #include <QFile>
 #include <QSettings>
-#include <QTemporaryDir>
 
 #include "app/passwords.h"
+#include "common/settings_file.h"
 
 using namespace ravelta;
+using ravelta::test::TempSettingsFile;
 
 namespace {
 
@@ -16,25 +17,10 @@ mode_t ModeOf(const QString& path) {
   return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
-// The tests' own settings file for the time of one test.
-class SettingsFile {
- public:
-  SettingsFile() : saved_(qgetenv("RAVELTA_SETTINGS")), path_(dir_.path() + QStringLiteral("/ravelta/ravelta.ini")) {
-    qputenv("RAVELTA_SETTINGS", path_.toLocal8Bit());
-  }
-  ~SettingsFile() { qputenv("RAVELTA_SETTINGS", saved_); }
-  QString path() const { return path_; }
-
- private:
-  QTemporaryDir dir_;
-  QByteArray saved_;
-  QString path_;
-};
-
 }  // namespace
 
 TEST(SettingsFile, HoldsTheHashesReadableByTheUserOnly) {
-  SettingsFile settings;
+  TempSettingsFile settings(QStringLiteral("ravelta/ravelta.ini"));  // its folder made by the program
   EnsureSettingsFile();
   EXPECT_EQ(ModeOf(settings.path()), 0600u);
   EXPECT_TRUE(QSettings(settings.path(), QSettings::IniFormat).value(QStringLiteral("hasla/administrator")).toString().startsWith(

@@ -14,6 +14,7 @@
 #include "calculators/horti_screen.h"
 #include "common/command_output.h"
 #include "common/screen_test.h"
+#include "common/settings_file.h"
 #include "reports/report.h"
 #include "store/database.h"
 
@@ -190,8 +191,7 @@ TEST_F(HortiScreenTest, ThePrintoutCarriesTheCropTheSoilAndTheFourDoses) {
 // The icon beside "Zalecenia ogrodnicze" asks for its password before the login; only the right
 // one opens the screen. After the login the menu button opens it without asking.
 TEST(HortiAccess, TheIconOpensTheScreenOnlyForItsPasswordAndTheMenuWithoutOne) {
-  QTemporaryDir settings;
-  qputenv("RAVELTA_SETTINGS", (settings.path() + QStringLiteral("/ravelta.ini")).toLocal8Bit());
+  TempSettingsFile settings;
   TempDatabase db;
   ScriptedDialogService dialogs;
   AppContext ctx(&dialogs);
