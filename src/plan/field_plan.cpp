@@ -28,13 +28,17 @@ double Checked(const QString& table, const QString& column, const QVariant& valu
   return CheckedCell(table, column, value, kFieldTable);
 }
 
-// The table a lookup reads, for the rule of its columns.
-QString TableOf(const QString& sql) {
-  static QHash<QString, QString> tables;
-  auto it = tables.constFind(sql);
-  if (it != tables.constEnd()) return *it;
+// The table a lookup reads and the rules of the columns it reads, worked out once per statement.
+struct LookupTable {
+  QString table;
+  QVector<NumberRule> rules;  // by column of the statement, filled on first use
+};
+LookupTable& TableOf(const QString& sql) {
+  static QHash<QString, LookupTable> tables;
+  auto it = tables.find(sql);
+  if (it != tables.end()) return *it;
   static const QRegularExpression from(QStringLiteral("\\bFROM\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption);
-  return *tables.insert(sql, from.match(sql).captured(1));
+  return *tables.insert(sql, LookupTable{from.match(sql).captured(1), {}});
 }
 
 // The first row of a reference lookup. No row reads as 0 for numbers and "" for texts.
@@ -61,11 +65,18 @@ class Lookup {
     }
   }
   bool found() const { return !row_.isEmpty(); }
-  double number(int i) const { return found() ? Checked(table_, names_[i], row_[i]) : 0.0; }
+  double number(int i) const {
+    if (!found()) return 0.0;
+    if (table_.rules.size() != names_.size()) {
+      table_.rules.clear();
+      for (const QString& name : names_) table_.rules << RuleOfColumn(table_.table, name);
+    }
+    return CheckedCell(table_.table, names_[i], row_[i], kFieldTable, table_.rules[i]);
+  }
   QString text(int i) const { return found() ? Dataset::ValueToText(row_[i]) : QString(); }
 
  private:
-  QString table_;
+  LookupTable& table_;
   QVector<QVariant> row_;
   QStringList names_;
 };
@@ -264,9 +275,9 @@ class PlanRun {
   double number(const char* column) const { return number(QString::fromLatin1(column)); }
   double number(const QString& column) const { return Checked(kFieldTable, column, f_.value(column)); }
   bool isLegume() const { return InTable(kLegumeFlags, crop_.bobowate); }
-  void trace(const QString& line) {
-    if (options_.trace) r_.trace << line;
-  }
+  // The trace's lines are made only when someone reads them.
+  bool tracing() const { return options_.trace; }
+  void trace(const QString& line) { r_.trace << line; }
 
   // The farmer's own doses are kept as they are stored: one below 0 is no dose to plan with.
   std::optional<QString> refusedCorrection() const {
@@ -332,18 +343,18 @@ class PlanRun {
     k.grupa_roslin = c.text(16);
     r_.cropGroup = k.grupa_roslin;
     k.maks_azot_min *= FromTable(kSoilReduction, _kod_gleby, 1.0);
-    trace(S("KROK I: Pobrania rośliny: ") + _gatunek);
-    trace(S("- azot (plon x wspolcz.): ") + N(k.pobranie_N));
-    trace(S("Maks. dawka azot mineralny: ") + N(k.maks_azot_min));
-    trace(S("- p2o5/bilans (plon x wspolcz.): ") + N(k.pobranie_p2o5) + "/" + N(k.pobranieb_p2o5) + " ");
-    trace(S("- k2o/bilans (plon x wspolcz.): ") + N(k.pobranie_k2o) + "/" + N(k.pobranieb_k2o) + " ");
-    trace(S("- mgo/bilans (plon x wspolcz.): ") + N(k.pobranie_mgo) + "/" + N(k.pobranieb_mgo) + " ");
+    if (tracing()) trace(S("KROK I: Pobrania rośliny: ") + _gatunek);
+    if (tracing()) trace(S("- azot (plon x wspolcz.): ") + N(k.pobranie_N));
+    if (tracing()) trace(S("Maks. dawka azot mineralny: ") + N(k.maks_azot_min));
+    if (tracing()) trace(S("- p2o5/bilans (plon x wspolcz.): ") + N(k.pobranie_p2o5) + "/" + N(k.pobranieb_p2o5) + " ");
+    if (tracing()) trace(S("- k2o/bilans (plon x wspolcz.): ") + N(k.pobranie_k2o) + "/" + N(k.pobranieb_k2o) + " ");
+    if (tracing()) trace(S("- mgo/bilans (plon x wspolcz.): ") + N(k.pobranie_mgo) + "/" + N(k.pobranieb_mgo) + " ");
   }
 
   void manureToPreviousCrop() {
     prev_.pobr_obornik_przedplon =
         text("obornik_przedplon") != QLatin1String("False") ? number("dawka_n_przedplon") * 0.15 : 0;
-    trace(S("KROK II: Obornik przedplon azot: ") + N(prev_.pobr_obornik_przedplon));
+    if (tracing()) trace(S("KROK II: Obornik przedplon azot: ") + N(prev_.pobr_obornik_przedplon));
   }
 
   void previousCrop() {
@@ -360,11 +371,11 @@ class PlanRun {
         prev_.pobr_przedplon_mgo = plon * p.number(3) * 0.3;
       }
     }
-    trace(S("KROK IV: Przedplon: ") + przedplon);
-    trace(S("- azot: ") + N(prev_.pobr_bobo));
-    trace(S("- fosfor : ") + N(prev_.pobr_przedplon_p2o5));
-    trace(S("- potas : ") + N(prev_.pobr_przedplon_k2o));
-    trace(S("- magnez : ") + N(prev_.pobr_przedplon_mgo));
+    if (tracing()) trace(S("KROK IV: Przedplon: ") + przedplon);
+    if (tracing()) trace(S("- azot: ") + N(prev_.pobr_bobo));
+    if (tracing()) trace(S("- fosfor : ") + N(prev_.pobr_przedplon_p2o5));
+    if (tracing()) trace(S("- potas : ") + N(prev_.pobr_przedplon_k2o));
+    if (tracing()) trace(S("- magnez : ") + N(prev_.pobr_przedplon_mgo));
   }
 
   void catchCrop() {
@@ -377,11 +388,11 @@ class PlanRun {
     const QString przedplon = text("gatunek_przedplon");
     if (InTable(kRootPreviousCrops, przedplon)) {
       prev_.pobr_miedzyplon = 25;
-      trace(S("KROK V: Pobranie MIĘDZYPLON: ") + S("!!! gat. z przedplonu - ") + przedplon);
+      if (tracing()) trace(S("KROK V: Pobranie MIĘDZYPLON: ") + S("!!! gat. z przedplonu - ") + przedplon);
     } else {
-      trace(S("KROK V: Pobranie MIĘDZYPLON: ") + miedzyplon);
+      if (tracing()) trace(S("KROK V: Pobranie MIĘDZYPLON: ") + miedzyplon);
     }
-    trace(S("- azot: ") + N(prev_.pobr_miedzyplon));
+    if (tracing()) trace(S("- azot: ") + N(prev_.pobr_miedzyplon));
   }
 
   // One natural fertiliser: `prefix` is "nawoz_nat1_" or "nawoz_nat2_".
@@ -440,19 +451,19 @@ class PlanRun {
     _mnoznik = _dzielnik = IsTrueText(text("procent")) ? 10 : 1;
     const QString prefix1 = QStringLiteral("nawoz_nat1_"), prefix2 = QStringLiteral("nawoz_nat2_");
     nat1_ = naturalFertiliser(prefix1);
-    traceNatural(nat1_, "KROK VIa: Pobranie nawóz nat.1 ", prefix1, true);
+    if (tracing()) traceNatural(nat1_, "KROK VIa: Pobranie nawóz nat.1 ", prefix1, true);
     nat2_ = naturalFertiliser(prefix2);
-    traceNatural(nat2_, "KROK VIb: Pobranie nawóz nat.2 ", prefix2, false);
+    if (tracing()) traceNatural(nat2_, "KROK VIb: Pobranie nawóz nat.2 ", prefix2, false);
   }
 
   void soilNitrogen() {
     const Lookup g(QStringLiteral("Select gleba_azot FROM vesk_azot_gleba\nWHERE kat_gleby=?\nORDER BY Id"), {_kod_gleby},
                    options_.references);
     _gleba_azot = g.number(0) * crop_.rownowaznik;
-    trace(S("KROK VII: Azot z gleby: ") + N(_gleba_azot));
-    trace(S("- azot z tab.: ") + g.text(0));
-    trace(S("- równoważnik: ") + N(crop_.rownowaznik));
-    trace(S("- azot * równoważnik"));
+    if (tracing()) trace(S("KROK VII: Azot z gleby: ") + N(_gleba_azot));
+    if (tracing()) trace(S("- azot z tab.: ") + g.text(0));
+    if (tracing()) trace(S("- równoważnik: ") + N(crop_.rownowaznik));
+    if (tracing()) trace(S("- azot * równoważnik"));
   }
 
   void organicFertiliser() {
@@ -477,12 +488,12 @@ class PlanRun {
           {"nawoz_org_fosfor_ha", o.prod_org_fosfor},
           {"nawoz_org_potaz_ha", o.prod_org_potas},
           {"nawoz_org_magnez_ha", o.prod_org_magnez}});
-    trace(S("KROK VIII: Naw. organiczny: "));
-    trace(S("- azot/bilans: ") + N(o.prod_org) + "/" + N(o.prod_orgb));
-    trace(S("- fosfor/bilans: ") + N(o.prod_org_fosfor) + "/" + N(o.prod_orgb_fosfor));
-    trace(S("- potas/bilans: ") + N(o.prod_org_potas) + "/" + N(o.prod_orgb_potas));
-    trace(S("- magnez/bilans: ") + N(o.prod_org_magnez) + "/" + N(o.prod_orgb_magnez));
-    trace(S("- równow. azot: ") + N(o.naw_org_rown));
+    if (tracing()) trace(S("KROK VIII: Naw. organiczny: "));
+    if (tracing()) trace(S("- azot/bilans: ") + N(o.prod_org) + "/" + N(o.prod_orgb));
+    if (tracing()) trace(S("- fosfor/bilans: ") + N(o.prod_org_fosfor) + "/" + N(o.prod_orgb_fosfor));
+    if (tracing()) trace(S("- potas/bilans: ") + N(o.prod_org_potas) + "/" + N(o.prod_orgb_potas));
+    if (tracing()) trace(S("- magnez/bilans: ") + N(o.prod_org_magnez) + "/" + N(o.prod_orgb_magnez));
+    if (tracing()) trace(S("- równow. azot: ") + N(o.naw_org_rown));
   }
 
   // Dose coefficients by the soil's content class.
@@ -497,7 +508,7 @@ class PlanRun {
     d.wspolczynnik_p2o5 = coefficient("fosfor", "fosfor_zasob");
     d.wspolczynnik_k2o = coefficient("potas", "potas_zasob");
     d.wspolczynnik_mgo = coefficient("magnez", "magnez_zasob");
-    trace(S("Współczynniki fosfor/potas/magnez wg zasob. gleby: ") + N(d.wspolczynnik_p2o5) + "/" + N(d.wspolczynnik_k2o) +
+    if (tracing()) trace(S("Współczynniki fosfor/potas/magnez wg zasob. gleby: ") + N(d.wspolczynnik_p2o5) + "/" + N(d.wspolczynnik_k2o) +
           "/" + N(d.wspolczynnik_mgo));
   }
 
@@ -505,7 +516,7 @@ class PlanRun {
     const CropStep& k = crop_;
     _oblicz = k.pobranie_N - prev_.pobr_bobo - prev_.pobr_obornik_przedplon - prev_.pobr_miedzyplon - nat1_.nat - nat2_.nat -
               _gleba_azot - org_.prod_org;
-    trace(S("KROK IX: Obliczenia azot: ") + N(_oblicz));
+    if (tracing()) trace(S("KROK IX: Obliczenia azot: ") + N(_oblicz));
     r_.nitrogenNeed = _oblicz;
     r_.legume = isLegume();
 
@@ -514,8 +525,8 @@ class PlanRun {
     const double factor = grassland ? kGrasslandUtilisation : kArableUtilisation;
     r_.utilisationFactor = factor;
     _oblicz = Round(100 * _oblicz / factor) / 100;
-    trace(S("KROK X: Obliczenia azot dawka N: ") + N(_oblicz));
-    trace(S("roślina / współczynnik: ") + _gatunek + (grassland ? QStringLiteral(" / 0.8") : QStringLiteral(" / 0.7")));
+    if (tracing()) trace(S("KROK X: Obliczenia azot dawka N: ") + N(_oblicz));
+    if (tracing()) trace(S("roślina / współczynnik: ") + _gatunek + (grassland ? QStringLiteral(" / 0.8") : QStringLiteral(" / 0.7")));
     _oblicz_dawkaN = _oblicz;
 
     double n_dawka1 = k.n_dawka1, n_dawka2 = k.n_dawka2, n_dawka3 = k.n_dawka3;
@@ -564,26 +575,26 @@ class PlanRun {
                                d.wspolczynnik_k2o);
     d.oblicz_dawka_mgo = Round(1.66 * d.wspolczynnik_mgo *
                                (k.pobranie_mgo - nat1_.nat_mgo - nat2_.nat_mgo - org_.prod_org_magnez - prev_.pobr_przedplon_mgo));
-    trace(S("_pobranie_p2o5 ") + N(k.pobranie_p2o5));
-    trace(S("_pobranie_nat1_p2o5 ") + N(nat1_.nat_p2o5));
-    trace(S("_pobranie_nat2_p2o5 ") + N(nat2_.nat_p2o5));
-    trace(S("_prod_org_fosfor ") + N(org_.prod_org_fosfor));
-    trace(S("_pobr_przedplon_p2o5 ") + N(prev_.pobr_przedplon_p2o5));
+    if (tracing()) trace(S("_pobranie_p2o5 ") + N(k.pobranie_p2o5));
+    if (tracing()) trace(S("_pobranie_nat1_p2o5 ") + N(nat1_.nat_p2o5));
+    if (tracing()) trace(S("_pobranie_nat2_p2o5 ") + N(nat2_.nat_p2o5));
+    if (tracing()) trace(S("_prod_org_fosfor ") + N(org_.prod_org_fosfor));
+    if (tracing()) trace(S("_pobr_przedplon_p2o5 ") + N(prev_.pobr_przedplon_p2o5));
 
     const QString siarka_zasob = text("siarka_zasob");
     d.dawka_S = Lookup(QStringLiteral("Select dawka FROM vesk_dawki_siarki\nWHERE grupa_roslin=?\nAND zawartosc=?\nORDER BY Id"),
                        {k.grupa_roslin, siarka_zasob}, options_.references)
                     .text(0);
-    trace(S("Siarka (grupa roślin/zasobność/dawka: ") + k.grupa_roslin + "/" + siarka_zasob + "/" + d.dawka_S);
+    if (tracing()) trace(S("Siarka (grupa roślin/zasobność/dawka: ") + k.grupa_roslin + "/" + siarka_zasob + "/" + d.dawka_S);
     d.oblicz_dawka_so4 = TextToReal(d.dawka_S, false).value_or(0.0);
 
     for (double* dose : {&d.oblicz_dawka_p2o5, &d.oblicz_dawka_k2o, &d.oblicz_dawka_mgo, &d.oblicz_dawka_so4})
       if (*dose < 0) *dose = 0;
     if (d.oblicz_dawka_k2o > kK2OMax) d.oblicz_dawka_k2o = kK2OMax;
-    trace(S("_oblicz_dawka_p2o5 ") + N(d.oblicz_dawka_p2o5));
-    trace(S("_oblicz_dawka_k2o ") + N(d.oblicz_dawka_k2o));
-    trace(S("_oblicz_dawka_mgo ") + N(d.oblicz_dawka_mgo));
-    trace(S("_oblicz_dawka_so4 ") + N(d.oblicz_dawka_so4));
+    if (tracing()) trace(S("_oblicz_dawka_p2o5 ") + N(d.oblicz_dawka_p2o5));
+    if (tracing()) trace(S("_oblicz_dawka_k2o ") + N(d.oblicz_dawka_k2o));
+    if (tracing()) trace(S("_oblicz_dawka_mgo ") + N(d.oblicz_dawka_mgo));
+    if (tracing()) trace(S("_oblicz_dawka_so4 ") + N(d.oblicz_dawka_so4));
 
     const bool entered = text("dane_wprow") == QLatin1String("True");
     if (!entered)
@@ -641,14 +652,14 @@ class PlanRun {
     if (_oblicz < 0) _oblicz = 0;
     if (isLegume()) _oblicz = maks_azot_min;
     save({{"nawoz_oblicz_dawka_m", _oblicz}});
-    trace(S("============================"));
-    trace(S("Maksymalna dawka azotu: ") + N(_oblicz));
-    trace(S("_maks_azot_min-_pobranie_nat1-_pobranie_nat2-_gleba_azot-_prod_org:"));
-    trace(QStringList{N(maks_azot_min), N(nat1_.nat), N(nat2_.nat), N(_gleba_azot), N(org_.prod_org)}.join('-'));
-    trace(S("============================"));
+    if (tracing()) trace(S("============================"));
+    if (tracing()) trace(S("Maksymalna dawka azotu: ") + N(_oblicz));
+    if (tracing()) trace(S("_maks_azot_min-_pobranie_nat1-_pobranie_nat2-_gleba_azot-_prod_org:"));
+    if (tracing()) trace(QStringList{N(maks_azot_min), N(nat1_.nat), N(nat2_.nat), N(_gleba_azot), N(org_.prod_org)}.join('-'));
+    if (tracing()) trace(S("============================"));
     const double pow_m = area * _oblicz;
     save({{"nawoz_oblicz_pow_m", pow_m}});
-    trace(S("Maksymalna dawka azotu x pow.: ") + N(pow_m));
+    if (tracing()) trace(S("Maksymalna dawka azotu x pow.: ") + N(pow_m));
   }
 
   // pH and soil codes are compared as texts, character by character. Without a pH test no
@@ -657,7 +668,7 @@ class PlanRun {
     if (text("odczyn").isEmpty()) {
       save({{"oblicz_dawka_cao", QVariant()}, {"oblicz_dawka1_cao", QVariant()}, {"oblicz_dawka2_cao", QVariant()}});
       r_.limeNote = kNoPhTest;
-      trace(S("Wapnowanie: ") + kNoPhTest);
+      if (tracing()) trace(S("Wapnowanie: ") + kNoPhTest);
       return;
     }
     QString ph = text("odczyn");
@@ -685,7 +696,7 @@ class PlanRun {
       QString line = S("Zmniejsz dawkę nawozu !!!  Przekroczenie>170 - nawóz naturalny 1+2 ") + N(natural) + S(" N kg/ha/rok ");
       if (!text("nawoz_nat1_dawka").isEmpty() && text("nawoz_nat2_dawka").isEmpty())
         line += S("(maks. dawka: ") + N(R2(number("nawoz_nat1_dawka") * kNaturalNLimit / nat1_.natb)) + ")";
-      trace(line);
+      if (tracing()) trace(line);
     }
 
     double _dopuszczalna = 0;
@@ -695,7 +706,7 @@ class PlanRun {
     r_.allowedDose = std::isfinite(_dopuszczalna) ? R2(_dopuszczalna) : 0;
 
     if (_oblicz_dawkaN < 0 && natural <= kNaturalNLimit && (natural > 0 || org_.prod_org > 0))
-      trace(S("Proszę zmniejszyć dawki nawozów naturalnych lub organicznych."));
+      if (tracing()) trace(S("Proszę zmniejszyć dawki nawozów naturalnych lub organicznych."));
     r_.hideWarningLabel = natural + org_.prod_org == 0;
   }
 
@@ -705,7 +716,7 @@ class PlanRun {
       save({{"psaturation", Round(10000 * (number("fosfor") / 30.97) / alFe) / 100}});
     else
       save({{"psaturation", QVariant()}});
-    trace(text("psaturation"));
+    if (tracing()) trace(text("psaturation"));
   }
 
   PlanRow& f_;

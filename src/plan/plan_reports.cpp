@@ -34,18 +34,20 @@ QString FieldName(const Dataset& fields, int row) {
 
 // The field list as the plan printouts read it: every column, and the "!" of a planned N dose
 // above the maximum.
-class PlanFieldsSource : public DatasetReportSource {
+class PlanFieldsSource : public ReportDataset {
  public:
-  explicit PlanFieldsSource(const Dataset* fields) : DatasetReportSource(fields), fields_(fields) {}
-  bool hasColumn(const QString& column) const override {
-    return column.compare(kAboveMaximumColumn, Qt::CaseInsensitive) == 0 || DatasetReportSource::hasColumn(column);
-  }
+  explicit PlanFieldsSource(const Dataset* fields) : list_(fields), fields_(fields) {}
+  int rowCount() const override { return list_.rowCount(); }
+  int currentRow() const override { return list_.currentRow(); }
+  bool hasColumn(const QString& column) const override { return isFlag(column) || list_.hasColumn(column); }
   QString value(int row, const QString& column) const override {
-    if (column.compare(kAboveMaximumColumn, Qt::CaseInsensitive) != 0) return DatasetReportSource::value(row, column);
+    if (!isFlag(column)) return list_.value(row, column);
     return fields_ && FieldAboveMaximum(*fields_, row) ? QStringLiteral("!") : QString();
   }
 
  private:
+  static bool isFlag(const QString& column) { return column.compare(kAboveMaximumColumn, Qt::CaseInsensitive) == 0; }
+  DatasetReportSource list_;
   QPointer<const Dataset> fields_;
 };
 
