@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "store/database.h"
+#include "store/database_url.h"
 
 namespace ravelta {
 
@@ -85,9 +86,13 @@ int ReportingFailures(const std::function<int()>& work) {
 
 namespace {
 
-// "--db FILE" relative to the working folder; without it RAVELTA_DB or the default location.
+// "--db FILE" relative to the working folder (a postgresql:// address as it is); without it
+// RAVELTA_DB or the default location.
 void UseDatabaseFile(const QString& db) {
-  SetDatabasePath(db.isEmpty() ? DefaultDatabasePath() : QDir::current().absoluteFilePath(db));
+  if (db.isEmpty())
+    SetDatabasePath(DefaultDatabasePath());
+  else
+    SetDatabasePath(IsPostgresUrl(db) ? db : QDir::current().absoluteFilePath(db));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "store/command_line.h"
 #include "store/database.h"
 #include "store/database_setup.h"
+#include "store/database_url.h"
 
 namespace ravelta {
 
@@ -15,7 +16,7 @@ int RunCreateDbCommand(const QStringList& args) {
   return ReportingFailures([&] {
     UseDatabaseOption(*parsed);
     const QString backup = CreateDatabase();
-    Out() << "Baza założona: " << QDir::toNativeSeparators(DatabasePath()) << Qt::endl;
+    Out() << "Baza założona: " << DisplayedDatabaseName(DatabasePath()) << Qt::endl;
     if (!backup.isEmpty()) Out() << "Kopia poprzedniej bazy: " << QDir::toNativeSeparators(backup) << Qt::endl;
     return kExitOk;
   });

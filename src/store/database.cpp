@@ -19,6 +19,8 @@
 #include <cstring>
 #include <optional>
 
+#include "store/database_url.h"
+#include "store/engine.h"
 #include "store/reference_data.h"
 #include "store/schema.h"
 
@@ -290,12 +292,7 @@ QStringList CreatedOnlyTables() {
   return names;
 }
 
-QSet<QString> ExistingTables() {
-  QSet<QString> names;
-  QSqlQuery q = Exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
-  while (q.next()) names.insert(q.value(0).toString().toLower());
-  return names;
-}
+QSet<QString> ExistingTables() { return CatalogueTables(); }
 
 QString RecreateAdvice() {
   return QStringLiteral("Nową bazę zakłada przycisk \u201EZałożenie Bazy Danych\u201D albo polecenie: ravelta create-db");
@@ -320,18 +317,25 @@ void CheckComplete(const QString& path) {
                                           : QStringLiteral("puste tabele referencyjne: ") + empty.join(QStringLiteral(", "));
   CloseDatabase();
   throw DbError(QStringLiteral("Baza danych \u201E%1\u201D jest niekompletna (%2). Nie można z niej liczyć. %3, albo odtwórz ją z kopii .bak.")
-                    .arg(Native(path), what, RecreateAdvice()));
+                    .arg(DisplayedDatabaseName(path), what, RecreateAdvice()));
 }
 
 }  // namespace
 
 QString DatabaseMessage(const QString& what, const QString& driverText) {
-  QString text = QStringLiteral("Błąd bazy danych \u201E%1\u201D: %2").arg(Native(DatabasePath()), what);
+  QString text = QStringLiteral("Błąd bazy danych \u201E%1\u201D: %2").arg(DisplayedDatabaseName(DatabasePath()), what);
   const QString driver = driverText.trimmed();
   return driver.isEmpty() ? text + QLatin1Char('.') : text + QStringLiteral(" (") + driver + QStringLiteral(").");
 }
 
 DbError StatementError(const QSqlError& error) {
+  if (CurrentEngine() == Engine::Postgres) {
+    // Another adviser's lock held past the lock timeout, a deadlock, a serialization failure.
+    const QString state = error.nativeErrorCode();
+    if (state == QLatin1String("55P03") || state == QLatin1String("40P01") || state == QLatin1String("40001"))
+      return DbError(kDatabaseBusyMessage);
+    return DbError(DatabaseMessage(QStringLiteral("instrukcja nie została wykonana"), error.databaseText()));
+  }
   bool ok = false;
   const int code = error.nativeErrorCode().toInt(&ok);
   const int primary = ok ? code & 0xff : -1;
@@ -426,6 +430,9 @@ QSqlDatabase Connect(const QString& path) {
   const QFileInfo info(path);
   if (!info.isReadable()) throw DbError(FileError(path, QStringLiteral("brak uprawnień do odczytu pliku.")));
 
+  // The connection may have been a shared server's until now.
+  if (QSqlDatabase::contains(kConnection) && Connection().driverName() != QLatin1String("QSQLITE"))
+    QSqlDatabase::removeDatabase(kConnection);
   QSqlDatabase db = QSqlDatabase::contains(kConnection) ? QSqlDatabase::database(kConnection, false)
                                                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
   db.setDatabaseName(path);
@@ -458,12 +465,29 @@ QSqlDatabase Connect(const QString& path) {
 
 void OpenDatabase() {
   const QString path = DatabasePath();
+  if (IsPostgresUrl(path)) {
+    QString why;
+    const auto url = ParsePostgresUrl(path, &why);
+    if (!url) throw DbError(why);
+    ConnectPostgres(*url);
+    return;
+  }
   if (ConnectedTo(path)) return;
   SwitchToWal(Connect(path), path);
 }
 
 void OpenExistingDatabase() {
   const QString path = DatabasePath();
+  if (IsPostgresUrl(path)) {
+    OpenDatabase();
+    const QSet<QString> existing = ExistingTables();
+    bool ours = false;
+    for (const QString& t : CreatedOnlyTables()) ours = ours || existing.contains(t.toLower());
+    if (!ours)
+      throw DbError(QStringLiteral("Baza danych \u201E%1\u201D nie zawiera tabel programu RAVELTA. %2.").arg(DisplayedDatabaseName(path), RecreateAdvice()));
+    CheckComplete(path);
+    return;
+  }
   switch (KindOf(path)) {
     case FileKind::Missing:
       throw DbError(QStringLiteral("Brak bazy danych \u201E%1\u201D. %2.").arg(Native(path), RecreateAdvice()));
@@ -509,6 +533,7 @@ QString BackupDatabaseFile() {
 
 QString ReplaceDatabase(const std::function<void()>& fill, bool backup) {
   const QString path = DatabasePath();
+  if (IsPostgresUrl(path)) throw DbError(DatabaseMessage(QStringLiteral("bazy na serwerze nie zastępuje się plikiem")));
   CloseDatabase();
   // A link is kept: the file it points to is replaced.
   const QFileInfo info(path);
@@ -555,7 +580,7 @@ QString ReplaceDatabase(const std::function<void()>& fill, bool backup) {
 void CreateTables() {
   for (const TableDef& t : Tables()) {
     BuildStep(QStringLiteral("tabela ") + t.name);
-    Exec(CreateTableStatement(t.name));
+    Exec(CreateTableStatement(t.name, CurrentEngine()));
   }
 }
 
@@ -563,7 +588,7 @@ void CreateSchema() { ReplaceDatabase(&CreateTables, false); }
 
 void MigrateSchema() {
   OpenDatabase();
-  for (const QString& statement : MigrationStatements()) TryExec(statement);
+  for (const QString& statement : MigrationStatements(CurrentEngine())) TryExec(statement);
 }
 
 namespace {
@@ -580,6 +605,15 @@ QSqlQuery Prepare(const QString& sql, const QVariantList& values) {
 }  // namespace
 
 QSqlQuery Exec(const QString& sql, const QVariantList& values) {
+  // The server prepares only queries and row changes: any other statement without values (a
+  // transaction's, a table's, a grant) is sent as it is.
+  if (values.isEmpty() && CurrentEngine() == Engine::Postgres) {
+    if (!Connection().isOpen()) OpenDatabase();
+    QSqlQuery q(Connection());
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) throw StatementError(q.lastError());
+    return q;
+  }
   QSqlQuery q = Prepare(sql, values);
   if (!q.exec()) throw StatementError(q.lastError());
   return q;
@@ -602,8 +636,7 @@ QVariant Scalar(const QString& sql, const QVariantList& values) {
 
 QStringList TableColumns(const QString& table) {
   QStringList names;
-  QSqlQuery q = Exec(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
-  while (q.next()) names << q.value(0).toString();
+  for (const CatalogueColumn& c : CatalogueColumns(table)) names << c.name;
   return names;
 }
 
@@ -613,7 +646,9 @@ int g_transactionDepth = 0;
 
 // Nested transactions become savepoints, so a whole run can wrap smaller all-or-nothing steps.
 Transaction::Transaction() : level_(g_transactionDepth) {
-  Exec(level_ == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT sp%1").arg(level_));
+  // SQLite: the write lock at once (BEGIN IMMEDIATE); PostgreSQL locks rows as it writes them.
+  const QString begin = CurrentEngine() == Engine::Postgres ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
+  Exec(level_ == 0 ? begin : QStringLiteral("SAVEPOINT sp%1").arg(level_));
   ++g_transactionDepth;
 }
 

@@ -14,6 +14,10 @@ void PrepareDatabaseForLogin();
 // texts), in one transaction, into a new file that replaces the old one only when complete,
 // after a checked backup of the old one (see ReplaceDatabase). Returns the backup's path ("" when there was no file). Throws DbError;
 // the old database is then left as it was.
-QString CreateDatabase();
+// On PostgreSQL (a postgresql:// database) the owner builds every table, loads the texts and
+// grants the advisers' access, all in one transaction, in the database the administrator made;
+// a database already holding tables of the program is refused (nothing changed) unless
+// `replace`, which drops them and builds afresh. Returns "" there (the server keeps backups).
+QString CreateDatabase(bool replace = false);
 
 }  // namespace ravelta

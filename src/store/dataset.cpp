@@ -6,6 +6,7 @@
 #include <QSqlRecord>
 
 #include "store/database.h"
+#include "store/engine.h"
 #include "store/numbers.h"
 
 namespace ravelta {
@@ -117,8 +118,7 @@ QString Dataset::columnType(const QString& name) const {
   const QString table = updateTable();
   if (table.isEmpty()) return QString();
   if (types_.isEmpty()) {
-    QSqlQuery q = Exec(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table});
-    while (q.next()) types_.insert(q.value(0).toString().toLower(), q.value(1).toString().toLower());
+    for (const CatalogueColumn& c : CatalogueColumns(table)) types_.insert(c.name.toLower(), c.type);
   }
   return types_.value(name.toLower());
 }
@@ -165,11 +165,12 @@ QString Dataset::textAt(int row, int column) const { return ValueToText(valueAt(
 
 QVariant Dataset::fromText(const QString& column, const QString& text) const {
   const QString type = columnType(column);
-  if (type == QLatin1String("real") || type == QLatin1String("int") || type.startsWith(QLatin1String("integer"))) {
+  if (IsNumberColumnType(type) || type.startsWith(QLatin1String("integer"))) {
     if (text.trimmed().isEmpty()) return QVariant();
     const auto v = TextToReal(text);
     if (!v) throw DbError(QStringLiteral("\u201E%1\u201D nie jest poprawną liczbą (pole %2).").arg(text, column));
-    if (type != QLatin1String("real") && *v == std::floor(*v)) return QVariant(qlonglong(*v));
+    const bool real = type == QLatin1String("real") || type == QLatin1String("double precision");
+    if (!real && *v == std::floor(*v)) return QVariant(qlonglong(*v));
     return *v;
   }
   return text;
@@ -229,8 +230,8 @@ void Dataset::post() {
       for (int i = 0; i < names.size(); ++i) marks << QStringLiteral("?");
       sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     }
-    QSqlQuery q = Exec(sql, vals);
-    if (idCol >= 0) buffer_[idCol] = q.lastInsertId();
+    const QVariant id = InsertReturningId(sql, vals);
+    if (idCol >= 0) buffer_[idCol] = id;
   } else if (!names.isEmpty()) {
     if (idCol < 0) throw DbError(DatabaseMessage(QStringLiteral("brak kolumny Id w danych")));
     QStringList sets;

@@ -1,6 +1,7 @@
 #include "store/reference_data.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -9,6 +10,7 @@
 #include <QVariantList>
 
 #include "store/database.h"
+#include "store/engine.h"
 #include "store/numbers.h"
 #include "store/schema.h"
 
@@ -50,13 +52,15 @@ QString EmbeddedText(int number) {
   return text;
 }
 
-// "name type" of each column, in order, as the program declares them.
+// "name type" of each column, in order, as the program declares them on the connection's engine.
 QStringList Layout(const TableDef& t, bool withAdded) {
+  const Engine engine = CurrentEngine();
+  const auto entry = [engine](const Column& c) { return c.name.toLower() + QLatin1Char(' ') + EngineColumnType(c.type, engine).toLower(); };
   QStringList out;
-  for (const Column& c : t.columns) out << c.name.toLower() + QLatin1Char(' ') + c.type.toLower();
+  for (const Column& c : t.columns) out << entry(c);
   out << QStringLiteral("id integer");
   if (withAdded)
-    for (const Column& c : t.added) out << c.name.toLower() + QLatin1Char(' ') + c.type.toLower();
+    for (const Column& c : t.added) out << entry(c);
   return out;
 }
 
@@ -67,8 +71,7 @@ QStringList Layout(const TableDef& t, bool withAdded) {
 void CheckLayout(const QString& table, bool complete) {
   const TableDef& def = Table(table);
   QStringList actual;
-  QSqlQuery q = Exec(QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"), {table});
-  while (q.next()) actual << q.value(0).toString().toLower() + QLatin1Char(' ') + q.value(1).toString().toLower();
+  for (const CatalogueColumn& c : CatalogueColumns(table)) actual << c.name.toLower() + QLatin1Char(' ') + c.type;
   if (actual.isEmpty()) throw DbError(DatabaseMessage(QStringLiteral("brak tabeli ") + table));
   const QStringList full = Layout(def, true);
   const QStringList required = complete ? full : Layout(def, false);
@@ -103,16 +106,13 @@ int LoadReferenceText(const QString& table, const QString& text) {
   // The column layout, in table order: positions address these columns.
   QStringList names;
   QStringList types;
-  {
-    QSqlQuery q = Exec(QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"), {table});
-    while (q.next()) {
-      names << q.value(0).toString();
-      types << q.value(1).toString().toLower();
-    }
+  for (const CatalogueColumn& c : CatalogueColumns(table)) {
+    names << c.name;
+    types << c.type;
   }
   // A missing table stops the action as its "SELECT *" would.
   if (names.isEmpty()) throw DbError(DatabaseMessage(QStringLiteral("brak tabeli ") + table));
-  const int idPos = names.indexOf(QStringLiteral("Id"));
+  const int idPos = names.indexOf(QRegularExpression(QStringLiteral("^id$"), QRegularExpression::CaseInsensitiveOption));
   const bool skipId = table == QLatin1String("vesk_nawozy");
 
   QStringList lines = text.split(QLatin1Char('\n'));
@@ -143,7 +143,7 @@ int LoadReferenceText(const QString& table, const QString& text) {
       const QString& field = fields[fi];
       if (field.isEmpty()) {
         values << QVariant();
-      } else if (types[pos] == QLatin1String("real") || types[pos] == QLatin1String("int")) {
+      } else if (IsNumberColumnType(types[pos])) {
         const auto v = TextToReal(field, false);
         if (!v) throw DbError(DatabaseMessage(QStringLiteral("błędna liczba \u201E%1\u201D w tekście tabeli %2, wiersz %3").arg(field, table).arg(li + 1)));
         values << *v;

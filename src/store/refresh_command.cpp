@@ -5,6 +5,8 @@
 #include "store/command_line.h"
 #include "store/database.h"
 #include "store/database_setup.h"
+#include "store/database_url.h"
+#include "store/engine.h"
 #include "store/reference_data.h"
 
 namespace ravelta {
@@ -15,9 +17,10 @@ int RunRefreshCommand(const QStringList& args) {
   if (!parsed) return UsageError(why, kRefreshUsage);
   return ReportingFailures([&] {
     UseDatabaseOption(*parsed);
-    const QString path = QDir::toNativeSeparators(DatabasePath());
+    const QString path = DisplayedDatabaseName(DatabasePath());
     // The login's own opening: a missing file is refused, an older database migrated.
     OpenExistingDatabase();
+    if (!IsDatabaseOwner()) throw DbError(QStringLiteral("Dane referencyjne odświeża tylko właściciel bazy."));
     const auto hasNrPola = [] { return TableColumns(QStringLiteral("vesk_ewidencja")).contains(QStringLiteral("nr_pola")); };
     const bool hadNrPola = hasNrPola();
     PrepareDatabaseForLogin();
