@@ -1,6 +1,6 @@
 // "ravelta report plan" of a 1,000-field farm, in the process: opening the database as every
 // subcommand does, the farm row and field list, the 170 kg N/ha gate, laying out the template
-// and writing the PDF. The other plan printouts for comparison.
+// and writing the PDF. The other plan printouts for comparison, and the farm summary.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -29,11 +29,13 @@ void AddComputedFields(int count) {
             "pobr_natb_n, nawoz_nat1_system, nawoz_nat1_zwierze, nawoz_nat1_dawka, nawoz_nat1_termin, nawoz_oblicz_dawka, "
             "nawoz_oblicz_dawka1, nawoz_oblicz_dawka2, nawoz_oblicz_dawka3, nawoz_oblicz_pow, oblicz_dawka1_cao, "
             "oblicz_dawka2_cao, oblicz_dawka_p2o5, oblicz_dawka_k20, oblicz_dawka_mgo, oblicz_dawka_so4, odczyn, fosfor_zasob, "
-            "potas_zasob, magnez_zasob, nawoz_nat2_dawka, dane_wprow) "
+            "potas_zasob, magnez_zasob, nawoz_nat2_dawka, dane_wprow, nawoz_oblicz_dawka_m, oblicz_dawka_cao, bilans_fosfor, "
+            "bilans_potas, bilans_magnez) "
             "VALUES (2025, ?, ?, ?, ?, ?, 6.5, ?, 'Obornik z głębokiej ściółki', 'Bydło', 20, 'wiosna', 95.5, 50, 45.5, 0, ?, "
-            "1.5, 0.5, 60, 80, 20, 15, 6.2, 'średnia', 'wysoka', 'niska', 12, ?)"),
+            "1.5, 0.5, 60, 80, 20, 15, 6.2, 'średnia', 'wysoka', 'niska', 12, ?, ?, 2, ?, ?, ?)"),
         {kFarm, QString::number(i / 4 + 1), QStringLiteral("0%1/2").arg(i + 1), crops[i % crops.size()], 2.5 + i % 7,
-         80.0 + i % 90, (2.5 + i % 7) * 95.5, i % 5 ? QStringLiteral("False") : QStringLiteral("True")});
+         80.0 + i % 100, (2.5 + i % 7) * 95.5, i % 5 ? QStringLiteral("False") : QStringLiteral("True"), 90.0 + i % 11 * 2,
+         i % 17 * 7 - 50.0, i % 19 * 9 - 60.0, i % 7 * 4 - 10.0});
   }
   t.commit();
 }
@@ -68,6 +70,8 @@ void BM_ReportCommand(benchmark::State& state, const char* kind) {
 BENCHMARK_CAPTURE(BM_ReportCommand, plan, "plan")->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_ReportCommand, plan_n, "plan-n")->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReportCommand, balance, "balance")->Arg(1000)->Unit(benchmark::kMillisecond);
+// 25 pages of three charts (40 fields a page) and the farm's totals.
+BENCHMARK_CAPTURE(BM_ReportCommand, farm_summary, "farm-summary")->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

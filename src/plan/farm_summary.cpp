@@ -65,7 +65,7 @@ FarmSummary ReadFarmSummary(const QString& rolnik, const QString& rok) {
     f.bilansP2o5 = Stored(q.value(7));
     f.bilansK2o = Stored(q.value(8));
     f.bilansMgo = Stored(q.value(9));
-    f.overMaximum = f.dawkaMaks && *f.dawkaN > *f.dawkaMaks;
+    f.overMaximum = NitrogenAboveMaximum(Dataset::ValueToText(q.value(4)), Dataset::ValueToText(q.value(5)));
     f.over170 = NaturalNitrogenExceeded(Dataset::ValueToText(q.value(6))).value_or(false);
     if (f.overMaximum) summary.overMaximum << f.nrPola;
     if (f.over170) summary.over170 << f.nrPola;

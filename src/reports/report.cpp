@@ -269,9 +269,11 @@ class BandScope : public ExpressionScope {
 
 }  // namespace
 
-// Fills a band's texts for one place. A text whose lines need more room than its height grows,
-// and the band with it; the texts that reach down to the band's bottom edge stretch with the
-// band, so a row of framed cells stays one row. Nothing is cut.
+// Fills a band's texts for one place. A text whose lines need more room than its height grows
+// by what it lacks: what lies below its bottom edge moves down by as much, and what reaches
+// across that edge (its neighbours in the same row, taller cells, everything that ends at the
+// band's bottom) stretches with it, so rows of framed cells stay rows. The band grows too.
+// Nothing is cut.
 FilledBand Report::Private::fillBand(int band, int row, int page, int totalPages, bool grow) {
   const TemplateBand& b = tmpl.bands[band];
   FilledBand out;
@@ -281,23 +283,30 @@ FilledBand Report::Private::fillBand(int band, int row, int page, int totalPages
   const BandScope scope(this, callback, page, totalPages, row >= 0 ? b.dataset : QString(), row);
   const QVector<CompiledText>& texts = compiled[band];
   out.items.reserve(texts.size() + b.charts.size());
-  QVector<double> needed;
-  needed.reserve(texts.size());
+  QVector<QPair<double, int>> short_;  // texts that need more height: (their bottom, index)
+  QVector<double> needed(texts.size());
   for (int i = 0; i < texts.size(); ++i) {
     ReportItem item = fill(texts[i], scope, QPointF());
     BreakLines(item);
     if (texts[i].pageDependent) out.pageTexts << i;
-    const double need = grow ? NeededHeight(item) : 0;
-    needed << need;
-    out.height = std::max(out.height, item.rect.top() + need);
+    if (grow) {
+      needed[i] = NeededHeight(item);
+      if (needed[i] > item.rect.height() + 1e-6) short_.append({item.rect.bottom(), i});
+    }
     out.items << std::move(item);
   }
-  if (grow) {
-    for (int i = 0; i < out.items.size(); ++i) {
-      QRectF& r = out.items[i].rect;
-      if (r.bottom() >= b.height - 1e-6) r.setBottom(std::max(r.bottom(), out.height));
-      else if (needed[i] > r.height()) r.setHeight(needed[i]);
+  std::sort(short_.begin(), short_.end());
+  constexpr double kEpsilon = 1e-6;
+  for (const auto& [bottom, i] : std::as_const(short_)) {
+    const QRectF& r = out.items[i].rect;
+    const double lack = needed[i] - r.height();
+    if (lack <= kEpsilon) continue;  // grew already with a neighbour
+    const double edge = r.bottom();
+    for (ReportItem& other : out.items) {
+      if (other.rect.top() >= edge - kEpsilon) other.rect.translate(0, lack);
+      else if (other.rect.bottom() >= edge - kEpsilon) other.rect.setBottom(other.rect.bottom() + lack);
     }
+    out.height = std::max(out.height + lack, edge + lack);
   }
   addCharts(out);
   return out;

@@ -48,7 +48,7 @@ class Parser {
   static ExprPtr node(ExprNode n) { return std::make_shared<const ExprNode>(std::move(n)); }
 
   ExprPtr expression() {
-    ExprPtr left = operand();
+    ExprPtr left = product();
     skipSpaces();
     ExprNode::Kind kind;
     if (peek() == QLatin1Char('=')) {
@@ -62,8 +62,22 @@ class Parser {
     }
     ExprNode n;
     n.kind = kind;
-    n.args = {left, operand()};
+    n.args = {left, product()};
     return node(std::move(n));
+  }
+
+  // a * b * ...: a dose per hectare times the area.
+  ExprPtr product() {
+    ExprPtr left = operand();
+    for (;;) {
+      skipSpaces();
+      if (peek() != QLatin1Char('*')) return left;
+      ++pos_;
+      ExprNode n;
+      n.kind = ExprNode::Kind::Product;
+      n.args = {left, operand()};
+      left = node(std::move(n));
+    }
   }
 
   QString quoted() {
@@ -288,6 +302,13 @@ bool Evaluate(const ExprNode& node, const ExpressionScope& scope, QString* value
       double total = 0;
       if (!scope.sum(*node.args[0], node.band, &total, error)) return false;
       *value = RealToText(total);
+      return true;
+    }
+    case Kind::Product: {
+      QString a, b;
+      if (!Evaluate(*node.args[0], scope, &a, error) || !Evaluate(*node.args[1], scope, &b, error)) return false;
+      const auto x = TextToReal(a), y = TextToReal(b);
+      *value = x && y ? RealToText(R2(*x * *y)) : QString();
       return true;
     }
     case Kind::Equal:

@@ -6,6 +6,8 @@
 //   'text'  "text"  12  2.5                                  literals
 //   IIF(condition, a, b)          condition with = or <> (numbers when both sides are numbers)
 //   SUM(<ds."column">, MasterData1)                          sum over a data band's rows
+//   <ds."oblicz_dawka_cao"> * <ds."powierz_uprawy">           a product, to two places; empty
+//                                                            when a side is not a number
 // Values are texts; numbers print with the decimal comma (RealToText).
 #include <QString>
 #include <QVector>
@@ -15,7 +17,7 @@
 namespace ravelta {
 
 struct ExprNode {
-  enum class Kind { Literal, Column, Variable, Page, TotalPages, Date, Iif, Sum, Equal, NotEqual };
+  enum class Kind { Literal, Column, Variable, Page, TotalPages, Date, Iif, Sum, Equal, NotEqual, Product };
   Kind kind = Kind::Literal;
   QString text;    // literal value, variable name or dataset name
   QString column;  // Column: the column's name

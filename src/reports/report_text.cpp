@@ -3,7 +3,6 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
-#include <QTextLayout>
 #include <memory>
 
 namespace ravelta {
@@ -74,21 +73,54 @@ double WidthDots(Face& face, const QString& text) {
   return w;
 }
 
-// Breaks one paragraph (no line breaks in it) that is wider than the box.
-void BreakParagraph(Face& face, const QString& text, double widthDots, QStringList* lines) {
-  QTextLayout layout(text, face.font, MeasureDevice());
-  QTextOption option;
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  layout.setTextOption(option);
-  layout.setCacheEnabled(false);
-  layout.beginLayout();
-  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-    line.setLineWidth(widthDots);
-    QString piece = text.mid(line.textStart(), line.textLength());
-    while (piece.endsWith(QLatin1Char(' '))) piece.chop(1);
-    *lines << piece;
+// The pieces a line may end after: a run of blanks, a comma or semicolon (a parcel list
+// "123/4,125/1,126/2" breaks between parcels), a hyphen after a letter.
+QStringList BreakablePieces(const QString& text) {
+  QStringList pieces;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    const bool last = i + 1 == text.size();
+    bool end = false;
+    if (c == QLatin1Char(' ')) end = last || text[i + 1] != QLatin1Char(' ');
+    else if (c == QLatin1Char(',') || c == QLatin1Char(';')) end = !last && text[i + 1] != QLatin1Char(' ');
+    else if (c == QLatin1Char('-')) end = i > 0 && text[i - 1].isLetter() && !last && text[i + 1] != QLatin1Char(' ');
+    if (end) {
+      pieces << text.mid(start, i + 1 - start);
+      start = i + 1;
+    }
   }
-  layout.endLayout();
+  if (start < text.size()) pieces << text.mid(start);
+  return pieces;
+}
+
+QString WithoutTrailingBlanks(QString s) {
+  while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+  return s;
+}
+
+// Breaks one paragraph (no line breaks in it) that is wider than the box: as many pieces on
+// a line as fit; a piece wider than the box alone goes character by character.
+void BreakParagraph(Face& face, const QString& text, double widthDots, QStringList* lines) {
+  const auto fits = [&](const QString& s) { return face.metrics.horizontalAdvance(WithoutTrailingBlanks(s)) <= widthDots; };
+  QString line;
+  for (QString piece : BreakablePieces(text)) {
+    if (fits(line + piece)) {
+      line += piece;
+      continue;
+    }
+    if (!line.isEmpty()) *lines << WithoutTrailingBlanks(line);
+    line.clear();
+    while (!fits(piece)) {
+      qsizetype n = 1;
+      while (n < piece.size() && fits(piece.left(n + 1))) ++n;
+      if (n < piece.size() && piece[n - 1].isHighSurrogate()) ++n;  // never split a character
+      *lines << piece.left(n);
+      piece = piece.mid(n);
+    }
+    line = piece;
+  }
+  if (!line.isEmpty()) *lines << WithoutTrailingBlanks(line);
 }
 
 }  // namespace

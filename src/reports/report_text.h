@@ -27,9 +27,9 @@ double ReportAscent(const TextStyle& style);
 double ReportTextWidth(const TextStyle& style, const QString& text);
 
 // The lines a text prints as in a box widthMm wide (inside the padding): a line break of the
-// text always starts a new line; with style.wrap a line too long breaks between words, and a
-// word longer than the box ("123/4,125/1,126/2,130/7") breaks where the box ends, so nothing
-// is ever cut off. Without wrap only line breaks break.
+// text always starts a new line; with style.wrap a line too long breaks between words, after a
+// comma ("123/4,125/1," "126/2,130/7") or a hyphen, and a word longer than the box breaks
+// where the box ends, so nothing is ever cut off. Without wrap only line breaks break.
 QStringList BreakReportText(const TextStyle& style, const QString& text, double widthMm);
 
 }  // namespace ravelta

@@ -4,6 +4,7 @@
 #include "common/test_db.h"
 #include "reports/report.h"
 #include "reports/report_expression.h"
+#include "reports/report_text.h"
 #include "store/numbers.h"
 
 namespace ravelta {
@@ -228,6 +229,58 @@ TEST(Report, BandTallerThanAPageIsPrintedOnceNotForever) {
   EXPECT_EQ(report.pages()[0].size, QSizeF(215.9, 279.4));
 }
 
+// A parcel list as the agency import writes it and the longest crop name, in narrow cells:
+// every character is printed, on as many lines as it takes, each line inside its cell; the
+// row's cells grow together and the next row starts below them. Cells stacked in two rows
+// of one band (fertilisers 1 and 2) keep to their rows.
+TEST(Report, LongTextsWrapInsideTheirCellsAndTheirRowGrows) {
+  Report report;
+  ASSERT_TRUE(report.loadXml(R"(<report size="7"><page size="A4" margins="10"/>
+    <data dataset="d" height="8" frame="all" valign="center">
+      <text left="0" width="8" height="8">[d."nr"]</text>
+      <text left="8" width="12" height="8">[d."dzialki"]</text>
+      <text left="20" width="19" height="8">[d."uprawa"]</text>
+      <text left="39" width="20" height="4">[d."nawoz1"]</text>
+      <text left="59" width="8" height="4">[d."dawka1"]</text>
+      <text left="39" top="4" width="20" height="4">[d."nawoz2"]</text>
+      <text left="59" top="4" width="8" height="4">[d."dawka2"]</text>
+    </data></report>)"));
+  auto ds = std::make_shared<TableReportDataset>(QStringList{"nr", "dzialki", "uprawa", "nawoz1", "dawka1", "nawoz2", "dawka2"});
+  const QString parcels = "123/4,125/1,126/2,130/7";
+  const QString crop = "Mieszanki bobowate z trawami, z. m. na paszę ";
+  ds->addRow({"1", parcels, crop, "Obornik z głębokiej ściółki bydła", "20", "Gnojowica", "15"});
+  ds->addRow({"2", "7/1", "Żyto", "", "", "", ""});
+  report.addDataset("d", ds);
+  report.prepare();
+  ASSERT_EQ(report.pageCount(), 1);
+  const QVector<ReportItem>& items = report.pages()[0].items;
+  ASSERT_EQ(items.size(), 14);
+
+  const auto noSpaces = [](QString t) { return t.remove(' '); };
+  for (int i = 0; i < 7; ++i) {
+    const ReportItem& item = items[i];
+    EXPECT_EQ(noSpaces(item.lines.join("")), noSpaces(item.text)) << item.text.toStdString();
+    for (const QString& line : item.lines)
+      EXPECT_LE(ReportTextWidth(item.style, line), item.rect.width() - 2 * kTextPaddingX + 1e-6) << line.toStdString();
+    EXPECT_GE(item.rect.height() + 1e-6, item.lines.size() * ReportLineHeight(item.style)) << item.text.toStdString();
+  }
+  ASSERT_GT(items[1].lines.size(), 1);  // the parcels break between parcels
+  for (const QString& line : items[1].lines.mid(0, items[1].lines.size() - 1)) EXPECT_TRUE(line.endsWith(',')) << line.toStdString();
+  EXPECT_GT(items[2].lines.size(), 2);  // the crop between words
+  // One row: the full-height cells end together, below the second row of fertilisers.
+  const double bottom = items[0].rect.bottom();
+  EXPECT_GT(bottom, 10 + 8);
+  for (int i : {1, 2, 5, 6}) EXPECT_DOUBLE_EQ(items[i].rect.bottom(), bottom) << i;
+  // Fertiliser 1 grew: its neighbour grew with it, fertiliser 2 moved below both.
+  EXPECT_GT(items[3].rect.height(), 4);
+  EXPECT_DOUBLE_EQ(items[4].rect.bottom(), items[3].rect.bottom());
+  EXPECT_DOUBLE_EQ(items[5].rect.top(), items[3].rect.bottom());
+  EXPECT_DOUBLE_EQ(items[6].rect.top(), items[3].rect.bottom());
+  // The second row is as designed, right below the first.
+  EXPECT_DOUBLE_EQ(items[7].rect.top(), bottom);
+  EXPECT_DOUBLE_EQ(items[7].rect.height(), 8);
+}
+
 TEST(Report, TemplateErrorsNameTheLine) {
   Report report;
   EXPECT_FALSE(report.loadXml("<report>\n<title height=\"5\">\n<text width=\"5\">x</text></title></report>", "Zly.fr3"));
@@ -278,6 +331,10 @@ TEST(Expression, EvaluatesTheFormsTemplatesUse) {
       {"IIF(<d.\"empty\"> = 0, 'a', 'b')", "b"},          // an empty value is not the number 0
       {"IIF(<d.\"empty\"> = '', 'a', 'b')", "a"},
       {"SUM(<d.\"a\">, MasterData1)", "1,5"},
+      {"<d.\"a\"> * 3", "7,5"},                           // a dose per hectare times the area
+      {"<d.\"a\"> * 1.015", "2,54"},                      // to two places
+      {"<d.\"empty\"> * 3", ""},                          // no dose: nothing, not 0
+      {"IIF(<d.\"a\"> * 2 = 5, 'tak', 'nie')", "tak"},
       {"'It''s'", "It's"},
       {"IIF(1 = 1, s_nieznana, 'b')", nullptr},
       {"IIF(1 = 2, s_nieznana, 'b')", "b"},               // only the chosen branch is evaluated
