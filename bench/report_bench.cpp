@@ -34,7 +34,7 @@ void AddComputedFields(int count) {
             "VALUES (2025, ?, ?, ?, ?, ?, 6.5, ?, 'Obornik z głębokiej ściółki', 'Bydło', 20, 'wiosna', 95.5, 50, 45.5, 0, ?, "
             "1.5, 0.5, 60, 80, 20, 15, 6.2, 'średnia', 'wysoka', 'niska', 12, ?, ?, 2, ?, ?, ?)"),
         {kFarm, QString::number(i / 4 + 1), QStringLiteral("0%1/2").arg(i + 1), crops[i % crops.size()], 2.5 + i % 7,
-         80.0 + i % 100, (2.5 + i % 7) * 95.5, i % 5 ? QStringLiteral("False") : QStringLiteral("True"), 90.0 + i % 11 * 2,
+         80.0 + i % 90, (2.5 + i % 7) * 95.5, i % 5 ? QStringLiteral("False") : QStringLiteral("True"), 90.0 + i % 11 * 2,
          i % 17 * 7 - 50.0, i % 19 * 9 - 60.0, i % 7 * 4 - 10.0});
   }
   t.commit();
