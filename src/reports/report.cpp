@@ -328,9 +328,11 @@ void Report::Private::addCharts(FilledBand& filled) {
     ReportItem item;
     item.rect = c.rect;
     item.style = c.style;
-    // A data band draws the rows it prints; elsewhere a chart shows every row.
+    // A data band draws the rows it prints, every page with places for as many as the first
+    // (a short list spreads over the width); elsewhere a chart shows every row.
+    const int places = std::min(b.rowsPerBand, ds->rowCount());
     item.chart = std::make_shared<ChartData>(filled.row >= 0
-                                                 ? BuildChartData(*description, *ds, filled.row, b.rowsPerBand, b.rowsPerBand)
+                                                 ? BuildChartData(*description, *ds, filled.row, b.rowsPerBand, places)
                                                  : BuildChartData(*description, *ds));
     filled.items << std::move(item);
   }

@@ -283,7 +283,7 @@ class PagePainter {
 
     // Bars.
     const int series = std::max(int(c.bars.size()), 1);
-    const double group = slot * 0.8;
+    const double group = std::min(slot * 0.8, 6.0 * series);  // a few fields: bars of a usual width
     const double barWidth = group / series;
     p_.setPen(Qt::NoPen);
     for (int s = 0; s < c.bars.size(); ++s)
