@@ -1,5 +1,7 @@
 #include "livestock/allocate_command.h"
 
+#include <optional>
+
 #include "livestock/allocation.h"
 #include "store/command_line.h"
 #include "store/database.h"
@@ -28,9 +30,9 @@ int RunAllocateCommand(const QStringList& args) {
     Allocation allocation;
     int written = 0;
     try {
-      // One transaction: what is saved is what was computed, and without --apply it is
-      // rolled back whole.
-      Transaction transaction;
+      // With --apply one transaction from the first read: what is saved is what was computed.
+      std::optional<Transaction> transaction;
+      if (apply) transaction.emplace();
       allocation = ComputeAllocation(farm, year);
       if (!allocation.refused.isEmpty()) {
         Err() << allocation.refused << Qt::endl;
@@ -38,7 +40,7 @@ int RunAllocateCommand(const QStringList& args) {
       }
       if (apply) {
         written = ApplyAllocation(allocation, farm, year);
-        transaction.commit();
+        transaction->commit();
       }
     } catch (const DbError& e) {
       Err() << (apply ? QStringLiteral("Nic nie zapisano: ") : QString()) << e.message() << Qt::endl;

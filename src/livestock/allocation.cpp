@@ -67,7 +67,8 @@ QString EntryColumn(int entry, const char* name) {
 
 // Entries the allocation may fill: empty ones and the farm's own manure. Bought and other
 // fertilisers stay as they are.
-QVector<int> FreeEntries(const Dataset& field) {
+template <typename Row>  // a PlanRow or a Dataset's current row
+QVector<int> FreeEntries(const Row& field) {
   QVector<int> free;
   for (int entry : {1, 2}) {
     const QString system = field.text(EntryColumn(entry, "system"));
@@ -76,7 +77,7 @@ QVector<int> FreeEntries(const Dataset& field) {
   return free;
 }
 
-void EmptyEntry(Dataset& field, int entry) {
+void EmptyEntry(FieldRow& field, int entry) {
   for (const QString& column : EntryColumns(entry)) field.setValue(column, QVariant());
 }
 
@@ -157,19 +158,19 @@ double SpringCoefficient(const QString& system) {
                      NumberRule::NonNegative);
 }
 
-// One field: its free entries emptied, its plan computed (and later rolled back), and what the
+// One field: its plan computed in memory with its free entries emptied, and what the
 // allocation takes from it. Own manure a skipped field keeps is added to `kept`.
-AllocationField PlanField(Dataset& fields, const QString& rok, double kept[3]) {
+AllocationField PlanField(PlanRow& row, const FieldPlanOptions& options, double kept[3]) {
   AllocationField f;
-  f.id = fields.value(QStringLiteral("Id")).toLongLong();
-  f.nrDzialki = fields.text(QStringLiteral("nr_dzialki"));
-  f.nrPola = fields.text(QStringLiteral("nr_pola"));
-  f.gatunekRosliny = fields.text(QStringLiteral("gatunek_rosliny"));
-  f.procent = IsTrueText(fields.text(QStringLiteral("procent")));
-  const bool entered = fields.text(QStringLiteral("dane_wprow")) == QLatin1String("True");
+  f.id = row.value(QStringLiteral("Id")).toLongLong();
+  f.nrDzialki = row.text(QStringLiteral("nr_dzialki"));
+  f.nrPola = row.text(QStringLiteral("nr_pola"));
+  f.gatunekRosliny = row.text(QStringLiteral("gatunek_rosliny"));
+  f.procent = IsTrueText(row.text(QStringLiteral("procent")));
+  const bool entered = row.text(QStringLiteral("dane_wprow")) == QLatin1String("True");
   // An area or a dose that is not a number stops the plan, and the field is skipped for it.
   const auto number = [&](const QString& column) {
-    return CheckedNumber(fields.value(column), NumberRule::NonNegative).value_or(0.0);
+    return CheckedNumber(row.value(column), NumberRule::NonNegative).value_or(0.0);
   };
   const double area = number(QStringLiteral("powierz_uprawy"));
 
@@ -178,17 +179,15 @@ AllocationField PlanField(Dataset& fields, const QString& rok, double kept[3]) {
     double dose;
   };
   QVector<Own> own;
-  const QVector<int> free = FreeEntries(fields);
+  const QVector<int> free = FreeEntries(row);
   for (int entry : free) {
-    const int k = KindOfSystem(fields.text(EntryColumn(entry, "system")));
+    const int k = KindOfSystem(row.text(EntryColumn(entry, "system")));
     if (k >= 0) own.push_back({k, number(EntryColumn(entry, "dawka"))});
   }
   f.freeEntries = free.size();
-  for (int entry : free) EmptyEntry(fields, entry);
-  if (fields.isEditing()) fields.post();
+  for (int entry : free) EmptyEntry(row, entry);
 
-  const FieldPlanResult plan = CalculateFieldPlan(fields, {rok, QString(), false});
-  if (!plan.error.isEmpty()) throw DbError(plan.error);
+  const FieldPlanResult plan = ComputeFieldPlan(row, options);
   if (plan.stoppedAtCheck)
     f.skipped = plan.messages.value(0);
   else if (entered)
@@ -202,7 +201,7 @@ AllocationField PlanField(Dataset& fields, const QString& rok, double kept[3]) {
   f.area = area;
   // Natural N on a legume replaces nothing: its dose is its maximum whatever it is given.
   f.need = plan.legume ? 0 : std::max(plan.nitrogenNeed, 0.0);
-  f.keptN = CheckedNumber(fields.value(QStringLiteral("pobr_natb_n")), NumberRule::Any).value_or(0.0);
+  f.keptN = CheckedNumber(row.value(QStringLiteral("pobr_natb_n")), NumberRule::Any).value_or(0.0);
   f.limit = std::max(kNaturalNLimit - f.keptN, 0.0);
   f.utilisation = plan.utilisationFactor;
   return f;
@@ -441,8 +440,7 @@ AllocationSolution SolveAllocation(const AllocationProblem& problem, EntriesRule
 }
 
 Allocation ComputeAllocation(const QString& rolnik, const QString& rok, const AllocationProgress& progress) {
-  // The herd and the plans only lend their numbers: everything they write is rolled back.
-  Transaction rollback;
+  // The herd and the plans are computed in memory: nothing is written.
   const HerdPositions herd = CalculatePositionsInMemory(rok, rolnik);
   if (herd.positions == 0) return Refused(S("Brak pozycji produkcji zwierzęcej."));
   if (!herd.refused.isEmpty()) return Refused(herd.refused.first().message);
@@ -455,10 +453,13 @@ Allocation ComputeAllocation(const QString& rolnik, const QString& rok, const Al
     const HerdOutput out = OutputOf(herd);
     double sold[3] = {}, kept[3] = {};
     TakeOffSales(rok, rolnik, out, sold);
-    for (int row = 0; row < fields.rowCount(); ++row) {
-      fields.setCurrentRow(row);
-      a.fields.push_back(PlanField(fields, rok, kept));
-      if (progress) progress(row + 1, fields.rowCount());
+    const auto columns = std::make_shared<const PlanColumns>(fields.columns());
+    ReferenceRows references;  // read once for all the fields
+    const FieldPlanOptions options{rok, rolnik, false, false, &references};
+    for (int i = 0; i < fields.rowCount(); ++i) {
+      PlanRow row(fields, i, columns);
+      a.fields.push_back(PlanField(row, options, kept));
+      if (progress) progress(i + 1, fields.rowCount());
     }
     for (int k = 0; k < Kinds().size(); ++k) {
       const KindDef& def = Kinds()[k];
@@ -509,6 +510,8 @@ int ApplyAllocation(const Allocation& a, const QString& rolnik, const QString& r
   const int idColumn = fields.columnIndex(QStringLiteral("Id"));
   for (int row = 0; row < fields.rowCount(); ++row) rowOfId.insert(fields.valueAt(row, idColumn).toLongLong(), row);
 
+  ReferenceRows references;
+  const FieldPlanOptions options{rok, rolnik, false, false, &references};
   const int total = a.fieldsTakingPart();
   int written = 0;
   for (const AllocationField& f : a.fields) {
@@ -518,7 +521,8 @@ int ApplyAllocation(const Allocation& a, const QString& rolnik, const QString& r
     if (row == rowOfId.constEnd()) throw DbError(name + S(": nie ma go już na liście pól."));
     fields.setCurrentRow(*row);
     const QVector<int> free = FreeEntries(fields);
-    for (int entry : free) EmptyEntry(fields, entry);
+    for (int entry : free)
+      for (const QString& column : EntryColumns(entry)) fields.setValue(column, QVariant());
     int next = 0;
     for (int k = 0; k < a.kinds.size(); ++k) {
       if (f.doses.value(k) <= 0) continue;
@@ -536,7 +540,7 @@ int ApplyAllocation(const Allocation& a, const QString& rolnik, const QString& r
       fields.setValue(EntryColumn(entry, "magnez"), StoredContent(kind.contents.mg, f.procent));
     }
     if (fields.isEditing()) fields.post();
-    const FieldPlanResult plan = CalculateFieldPlan(fields, {rok, QString(), false});
+    const FieldPlanResult plan = CalculateFieldPlan(fields, options);
     if (!plan.error.isEmpty()) throw DbError(plan.error);
     if (!plan.completed()) throw DbError(name + QStringLiteral(": ") + plan.messages.value(0));
     ++written;

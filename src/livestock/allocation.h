@@ -62,8 +62,8 @@ struct Allocation {
 using AllocationProgress = std::function<void(int done, int total)>;
 
 // Computes the allocation for the farm and year. Nothing in the database changes: the herd
-// positions and the fields' plans are computed and then rolled back. A refusal is returned in
-// `refused` with the text shown to the farmer. Throws DbError when a statement fails.
+// positions and the fields' plans are computed in memory. A refusal is returned in `refused`
+// with the text shown to the farmer. Throws DbError when a statement fails.
 Allocation ComputeAllocation(const QString& rolnik, const QString& rok, const AllocationProgress& progress = {});
 
 // "Zapisz w polach": writes each taking-part field's doses into its free natural-fertiliser
