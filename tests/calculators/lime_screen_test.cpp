@@ -119,6 +119,7 @@ TEST_F(LimeScreenTest, CostScreenTakesTheDoseTheStoredSetAndPrintsThroughForm14)
   Choose(DropDown(cost, QStringLiteral("Uprawiana roślina")), QStringLiteral("żyto"));
   EXPECT_EQ(Shown(cost, QStringLiteral("Cena sprzedaży")), QStringLiteral("583,90"));
   Type(Entry(cost, QStringLiteral("Czas rozsiewu wapna")), QStringLiteral("0"));
+  cost->radio(QStringLiteral("tak"))->click();  // own machines are read only with spreading costs
   Click(cost, QStringLiteral("Oblicz"));
   EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("Nieprawidłowa wartość w polu: Czas rozsiewu wapna")});
   EXPECT_EQ(Shown(cost, QStringLiteral("Roczny koszt nawozu wapniowego")), QStringLiteral("78,29"));
@@ -135,7 +136,7 @@ TEST_F(LimeScreenTest, CostScreenTakesTheDoseTheStoredSetAndPrintsThroughForm14)
   EXPECT_EQ(stored("cena"), QStringLiteral("180"));
   EXPECT_EQ(stored("uprawiana roślina"), QStringLiteral("żyto"));
   EXPECT_EQ(stored("cena rozsiewacza"), QStringLiteral("59180"));  // its field is empty
-  EXPECT_EQ(stored("koszt usługi wap."), QStringLiteral("0"));  // emptied by own spreading, then 0 by "Oblicz"
+  EXPECT_EQ(stored("koszt usługi wap."), QStringLiteral("150"));  // takes no part in own spreading: kept
 
   // "Wydruk" of the cost screen prints Form14's report with the costs.
   QTimer::singleShot(0, [] {

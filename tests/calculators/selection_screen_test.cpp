@@ -98,7 +98,7 @@ TEST_F(SelectionScreenTest, RequirementComesFromTheListedFields) {
   listFields();
   Click(&screen, QStringLiteral("Pobierz dane"));
   EXPECT_EQ(screen.requirementField(kSelN)->text(), QStringLiteral("480"));
-  EXPECT_EQ(screen.requirementField(kSelCaO)->text(), QStringLiteral("2000"));
+  EXPECT_EQ(screen.requirementField(kSelCaO)->text(), QStringLiteral("2000000"));  // 1000 t CaO/ha on 2 ha, in kg
   EXPECT_EQ(screen.requirementField(kSelS)->text(), QStringLiteral("0"));
 }
 

@@ -73,7 +73,7 @@ TEST_F(ContactScreenTest, WyslijSendsTheRequestToTheChosenAdviserAndSaysSoOnce) 
   EXPECT_EQ(dialogs.messages, QStringList{"Email wysłany."});
   EXPECT_EQ(server.mail()["subject"].toString(), "Pytanie o nawozy");
   EXPECT_EQ(server.mail()["rcpt_to"].toArray().toVariantList(),
-            QVariantList{ContactAddress(SupportContacts(), "Tellak Wrocław")});
+            (QVariantList{ContactAddress(SupportContacts(), "Tellak Wrocław"), "anna@farma.pl"}));  // a copy to the farmer
   EXPECT_EQ(screen->nameEntry()->text(), "Anna Nowak");  // the fields stay for another request
 
   // A refusal is one message box, and nothing is said to be sent.
