@@ -224,11 +224,10 @@ void BindCombo(QComboBox* combo, Dataset* ds, const QString& column, DialogServi
   };
   QObject::connect(ds, &Dataset::currentRowChanged, combo, show);
   QObject::connect(ds, &Dataset::rowValuesChanged, combo, show);
-  QObject::connect(combo, &QComboBox::textActivated, combo, [combo, ds, column, dialogs](const QString& text) {
-    if (!WriteText(ds, column, text, dialogs)) {
-      const QSignalBlocker block(combo);
-      combo->setCurrentIndex(combo->findText(ds->text(column)));
-    }
+  // A refused choice shows the row's value again (an editable list would otherwise show nothing,
+  // and posting would write that).
+  QObject::connect(combo, &QComboBox::textActivated, combo, [ds, column, dialogs, show](const QString& text) {
+    if (!WriteText(ds, column, text, dialogs)) show();
   });
   if (combo->isEditable()) {
     QObject::connect(ds, &Dataset::aboutToPost, combo, [combo, ds, column, dialogs] {
