@@ -8,7 +8,7 @@
 #include "plan/nutrient_plan_screen.h"
 #include "store/database.h"
 #include "store/database_setup.h"
-#include "ui/app_context.h"
+#include "app/app_context.h"
 #include "ui/dialog_service.h"
 
 namespace {
@@ -36,7 +36,6 @@ struct Setup {
     ravelta::PrepareDatabaseForLogin();
     AddFarmWithFields(1000);
     ctx.state.s_rok = QStringLiteral("2025");
-    ctx.registerScreen<ravelta::NutrientPlanScreen>();
     ctx.session.listFarms();
     ctx.fields.setCurrentRow(500);
   }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "store/database_setup.h"
-#include "ui/pick_lists.h"
+#include "store/pick_lists.h"
 #include "store/database.h"
 #include "store/reference_data.h"
 

@@ -6,9 +6,8 @@
 #include <QTemporaryDir>
 
 #include "store/database_setup.h"
-#include "ui/app_context.h"
+#include "app/app_context.h"
 #include "app/main_screen.h"
-#include "app/screens.h"
 #include "store/database.h"
 
 namespace {
@@ -22,7 +21,6 @@ void BM_StartToLoginPanel(benchmark::State& state) {
     ravelta::ScriptedDialogService dialogs;
     ravelta::AppContext ctx(&dialogs);
     ravelta::MainScreen main(ctx);
-    ravelta::RegisterScreens(ctx);
     main.show();
     main.initialize();
     QApplication::processEvents();

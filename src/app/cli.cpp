@@ -12,9 +12,9 @@
 #include "plan/records_command.h"
 #include "reports/render_command.h"
 #include "store/command_line.h"
-#include "store/create_db_command.h"
+#include "app/create_db_command.h"
 #include "store/database.h"
-#include "store/refresh_command.h"
+#include "app/refresh_command.h"
 #include "store/version.h"
 
 namespace ravelta {

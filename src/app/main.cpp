@@ -3,11 +3,10 @@
 #include <QDir>
 #include <QIcon>
 
-#include "ui/app_context.h"
+#include "app/app_context.h"
 #include "app/cli.h"
 #include "app/main_screen.h"
 #include "ui/qt_dialog_service.h"
-#include "app/screens.h"
 #include "store/command_line.h"
 #include "store/database.h"
 
@@ -31,7 +30,6 @@ int main(int argc, char** argv) {
   ravelta::AppContext ctx(&dialogs);
   ravelta::MainScreen main(ctx);
   dialogs.setParentWidget(&main);
-  ravelta::RegisterScreens(ctx);
   main.show();
   main.initialize();
   return app.exec();

@@ -21,12 +21,11 @@
 #include <algorithm>
 #include <QVBoxLayout>
 
-#include "ui/app_context.h"
+#include "app/app_context.h"
 #include "app/passwords.h"
-#include "ui/pick_lists.h"
+#include "store/pick_lists.h"
 #include "store/database_setup.h"
 #include "store/database.h"
-#include "plan/records_screen.h"
 
 namespace ravelta {
 
@@ -145,15 +144,15 @@ QWidget* MainScreen::buildLoginPanel() {
   return panel;
 }
 
-QPushButton* MainScreen::addMenuButton(QGridLayout* grid, int row, const QString& caption, const QString& form, int icon) {
+QPushButton* MainScreen::addMenuButton(QGridLayout* grid, int row, const QString& caption, ScreenId screen, int icon) {
   auto* iconLabel = new QLabel;
   iconLabel->setPixmap(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)).pixmap(24, 24));
   grid->addWidget(iconLabel, row, 0);
   auto* button = new QPushButton(caption);
   button->setMinimumHeight(30);
-  connect(button, &QPushButton::clicked, this, [this, form] { ctx_.run([&] { ctx_.showScreen(form); }); });
+  connect(button, &QPushButton::clicked, this, [this, screen] { ctx_.run([&] { ctx_.screens.show(screen); }); });
   grid->addWidget(button, row, 1);
-  menu_.append({button, form});
+  menu_.append(button);
   return button;
 }
 
@@ -165,48 +164,36 @@ QWidget* MainScreen::buildMenu() {
   auto* nitrogen = new QGroupBox(QStringLiteral("Program azotanowy"));
   auto* g1 = new QGridLayout(nitrogen);
   g1->setColumnStretch(1, 1);
-  addMenuButton(g1, 0, QStringLiteral("Dane wejściowe"), QStringLiteral("Form2"), QStyle::SP_FileDialogDetailedView);
-  addMenuButton(g1, 1, QStringLiteral("Plan nawożenia azotem"), QStringLiteral("Form3"), QStyle::SP_FileDialogContentsView);
-  addMenuButton(g1, 2, QStringLiteral("Maksymalna dawka azotu"), QStringLiteral("Form4"), QStyle::SP_MessageBoxWarning);
-  addMenuButton(g1, 3, QStringLiteral("Plan nawożenia N P K Mg CaO S"), QStringLiteral("Form5"), QStyle::SP_FileDialogListView);
-  auto* records = addMenuButton(g1, 4, QStringLiteral("Ewidencja nawożenia"), QStringLiteral("Form6"), QStyle::SP_FileIcon);
-  // The register opens with its current record saved and its list read again.
-  connect(records, &QPushButton::clicked, this, [this] {
-    if (auto* screen = ctx_.existingScreen<RecordsScreen>()) {
-      screen->save();
-      screen->listRecords();
-    }
-  });
-  addMenuButton(g1, 5, QStringLiteral("Bilans N P K Mg Psat"), QStringLiteral("Form13"), QStyle::SP_ComputerIcon);
+  addMenuButton(g1, 0, QStringLiteral("Dane wejściowe"), ScreenId::Farm, QStyle::SP_FileDialogDetailedView);
+  addMenuButton(g1, 1, QStringLiteral("Plan nawożenia azotem"), ScreenId::NitrogenPlan, QStyle::SP_FileDialogContentsView);
+  addMenuButton(g1, 2, QStringLiteral("Maksymalna dawka azotu"), ScreenId::MaxDose, QStyle::SP_MessageBoxWarning);
+  addMenuButton(g1, 3, QStringLiteral("Plan nawożenia N P K Mg CaO S"), ScreenId::NutrientPlan, QStyle::SP_FileDialogListView);
+  addMenuButton(g1, 4, QStringLiteral("Ewidencja nawożenia"), ScreenId::Records, QStyle::SP_FileIcon);
+  addMenuButton(g1, 5, QStringLiteral("Bilans N P K Mg Psat"), ScreenId::Balance, QStyle::SP_ComputerIcon);
   v->addWidget(nitrogen);
 
   auto* calculators = new QGroupBox(QStringLiteral("Kalkulatory"));
   auto* g2 = new QGridLayout(calculators);
   g2->setColumnStretch(1, 1);
-  addMenuButton(g2, 0, QStringLiteral("Wapnowanie"), QStringLiteral("Form14"), QStyle::SP_DriveHDIcon);
-  addMenuButton(g2, 1, QStringLiteral("Nawożenie mikroelementami"), QStringLiteral("Form7"), QStyle::SP_DialogApplyButton);
-  addMenuButton(g2, 2, QStringLiteral("Dobór nawozów"), QStringLiteral("Form8"), QStyle::SP_DialogSaveButton);
+  addMenuButton(g2, 0, QStringLiteral("Wapnowanie"), ScreenId::Lime, QStyle::SP_DriveHDIcon);
+  addMenuButton(g2, 1, QStringLiteral("Nawożenie mikroelementami"), ScreenId::Micro, QStyle::SP_DialogApplyButton);
+  addMenuButton(g2, 2, QStringLiteral("Dobór nawozów"), ScreenId::Selection, QStyle::SP_DialogSaveButton);
   v->addWidget(calculators);
 
   auto* other = new QGridLayout;
   other->setColumnStretch(1, 1);
-  addMenuButton(other, 0, QStringLiteral("Zalecenia ogrodnicze"), QStringLiteral("Form12"), QStyle::SP_DirHomeIcon);
-  addMenuButton(other, 1, QStringLiteral("Wiedza"), QStringLiteral("Form10"), QStyle::SP_DialogHelpButton);
-  addMenuButton(other, 2, QStringLiteral("Kontakt z Doradcą"), QStringLiteral("Form9"), QStyle::SP_MessageBoxInformation);
+  addMenuButton(other, 0, QStringLiteral("Zalecenia ogrodnicze"), ScreenId::Horticulture, QStyle::SP_DirHomeIcon);
+  addMenuButton(other, 1, QStringLiteral("Wiedza"), ScreenId::Knowledge, QStyle::SP_DialogHelpButton);
+  addMenuButton(other, 2, QStringLiteral("Kontakt z Doradcą"), ScreenId::Contact, QStyle::SP_MessageBoxInformation);
   v->addLayout(other);
   v->addStretch();
   return menu;
 }
 
 QPushButton* MainScreen::menuButton(const QString& caption) const {
-  for (const auto& [button, form] : menu_)
+  for (QPushButton* button : menu_)
     if (button->text() == caption) return button;
   return nullptr;
-}
-
-void MainScreen::refreshMenuButtons() {
-  // A screen that is not part of the program yet keeps its button disabled.
-  for (const auto& [button, form] : menu_) button->setEnabled(ctx_.hasScreen(form));
 }
 
 bool MainScreen::loggedIn() const { return stack_->currentIndex() == 1; }
@@ -218,7 +205,6 @@ void MainScreen::initialize() {
   ctx_.state.s_edycja = false;
   emit ctx_.state.changed();
   setWindowTitle(kMainTitle);
-  refreshMenuButtons();
   // The settings file with the password hashes exists, private, from the first start on.
   ctx_.run([] { EnsureSettingsFile(); });
   ctx_.run([] { MigrateSchema(); });
@@ -241,7 +227,6 @@ void MainScreen::login() {
   }
   if (!ctx_.run([this] { ctx_.setPickLists(std::make_shared<PickLists>(RefreshPickLists())); })) return;
   ctx_.completeLogin();
-  refreshMenuButtons();
   stack_->setCurrentIndex(1);
 }
 
@@ -280,7 +265,7 @@ void MainScreen::adminPassword() {
 void MainScreen::horticultureAccess() {
   QString answer;
   if (!ctx_.dialogs->input(QStringLiteral("Hasło"), QStringLiteral("Podaj hasło dostępu: "), answer, true)) return;
-  if (HorticulturePasswordMatches(answer)) ctx_.showScreen(QStringLiteral("Form12"));
+  if (HorticulturePasswordMatches(answer)) ctx_.screens.show(ScreenId::Horticulture);
 }
 
 }  // namespace ravelta

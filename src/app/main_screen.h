@@ -1,6 +1,8 @@
 #pragma once
-// The main screen (Form1): the menu, the login panel over it, and the database creation.
+// The main screen: the menu, the login panel over it, and the database creation.
 #include <QWidget>
+
+#include "ui/screen_id.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -39,16 +41,14 @@ class MainScreen : public QWidget {
  private:
   QWidget* buildLoginPanel();
   QWidget* buildMenu();
-  QPushButton* addMenuButton(QGridLayout* grid, int row, const QString& caption, const QString& form,
-                             int icon);
-  void refreshMenuButtons();
+  QPushButton* addMenuButton(QGridLayout* grid, int row, const QString& caption, ScreenId screen, int icon);
 
   AppContext& ctx_;
   QStackedWidget* stack_ = nullptr;
   QLineEdit* password_ = nullptr;
   QCheckBox* editMode_ = nullptr;
   QCheckBox* responsive_ = nullptr;
-  QList<QPair<QPushButton*, QString>> menu_;
+  QList<QPushButton*> menu_;
 };
 
 }  // namespace ravelta

@@ -1,6 +1,6 @@
 #pragma once
 namespace ravelta {
 class AppContext;
-// Registers every screen the program has; each is created the first time it is needed.
+// Registers every screen of the program under its id, each given the parts it uses.
 void RegisterScreens(AppContext& ctx);
 }  // namespace ravelta

@@ -1,5 +1,6 @@
 #pragma once
-// "ravelta calc horti": the horticultural recommendation of Form12 without a window.
+// "ravelta calc horti": the horticultural recommendation of "Zalecenia ogrodnicze"
+// without a window.
 #include <QStringList>
 
 namespace ravelta {

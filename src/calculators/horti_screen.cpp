@@ -14,7 +14,6 @@
 
 #include "store/numbers.h"
 #include "reports/report.h"
-#include "ui/app_context.h"
 #include "ui/bindings.h"
 #include "ui/report_preview.h"
 
@@ -50,7 +49,8 @@ void Empty(QWidget* input) {
 
 }  // namespace
 
-HortiScreen::HortiScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+HortiScreen::HortiScreen(const ScreenKit& kit, QWidget* parent)
+    : QWidget(parent), kit_(kit) {
   setObjectName(QLatin1String(kForm));
   setWindowTitle(kScreenTitle);
   buildUi();
@@ -228,7 +228,7 @@ void HortiScreen::chooseGroup(const HortiGroup* group) {
     if (!group->contentUnits[n].isEmpty()) contentUnits_[n]->setText(group->contentUnits[n]);
     doseUnits_[n]->setText(group->doseUnits[n]);
   }
-  ctx_.run([&] {
+  kit_.run([&] {
     crop_->clear();
     crop_->addItems(HortiCrops(*group));
     crop_->setCurrentIndex(0);
@@ -257,15 +257,15 @@ void HortiScreen::calculate() {
                        .som = som_->text(),
                        .contents = {contents_[0]->text(), contents_[1]->text(), contents_[2]->text(), contents_[3]->text()}};
   HortiOutcome out;
-  if (!ctx_.run([&] { out = CalculateHorti(in); })) return;
+  if (!kit_.run([&] { out = CalculateHorti(in); })) return;
   if (out.stop == HortiOutcome::Stop::Check) {
-    ctx_.dialogs->message(out.message);  // what was shown stays
+    kit_.dialogs->message(out.message);  // what was shown stays
     return;
   }
   for (int n = kHortiN; n <= kHortiMg; ++n) doses_[n]->setText(out.doses[n]);
   showToday();
   if (out.stop == HortiOutcome::Stop::Number) {
-    ctx_.dialogs->message(out.message);
+    kit_.dialogs->message(out.message);
     return;
   }
   for (int n = kHortiN; n <= kHortiMg; ++n) doseUnits_[n]->setText(out.units[n]);
@@ -305,18 +305,18 @@ Report& HortiScreen::report() {
   if (!report_) {
     report_ = std::make_unique<Report>();
     report_->setVariableCallback(
-        StateVariables(ctx_.state, [this](const QString& name, QString& value) { return variable(name, value); }));
+        StateVariables(kit_.state, [this](const QString& name, QString& value) { return variable(name, value); }));
   }
   return *report_;
 }
 
 void HortiScreen::print() {
   calculate();  // a check that stops it still leaves the printout to preview
-  ctx_.run([this] {
+  kit_.run([this] {
     Report& r = report();
     r.load(QStringLiteral("Zalecenia_ogrod.fr3"));
     r.prepare();
-    ShowReport(r, this, ctx_.dialogs);
+    ShowReport(r, this, kit_.dialogs);
   });
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Form12 "Zalecenia ogrodnicze": the recommended N, P2O5, K2O and MgO doses for a horticultural
+// "Zalecenia ogrodnicze": the recommended N, P2O5, K2O and MgO doses for a horticultural
 // crop from its group, the crop and the soil test typed here, and their one-page printout.
 // It works only on what is typed on it: it reads no farm data and stores nothing.
 #include <QHash>
@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "calculators/horti.h"
+#include "ui/screen_kit.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -18,14 +19,14 @@ class QRadioButton;
 
 namespace ravelta {
 
-class AppContext;
 class Report;
 
 class HortiScreen : public QWidget {
   Q_OBJECT
  public:
-  static constexpr char kForm[] = "Form12";
-  explicit HortiScreen(AppContext& ctx, QWidget* parent = nullptr);
+  static constexpr char kForm[] = "Form12";  // the window's object name
+  static constexpr ScreenId kId = ScreenId::Horticulture;
+  explicit HortiScreen(const ScreenKit& kit, QWidget* parent = nullptr);
   ~HortiScreen() override;
 
   // Actions (the buttons run these).
@@ -53,7 +54,7 @@ class HortiScreen : public QWidget {
   void showToday();
   bool variable(const QString& name, QString& value) const;
 
-  AppContext& ctx_;
+  ScreenKit kit_;
   const HortiGroup* group_ = nullptr;
   std::unique_ptr<Report> report_;
 

@@ -1,5 +1,5 @@
 #pragma once
-// Form14 "Wapnowanie": the recommended calcium-oxide dose of a field from the reference tables
+// "Wapnowanie": the recommended calcium-oxide dose of a field from the reference tables
 // (arable land by soil category and pH, permanent grassland by pH and carbon class) and the
 // dose of a liming fertiliser per hectare and per field.
 #include <QHash>
@@ -43,8 +43,8 @@ inline const QString kLimeContentCaption = QStringLiteral("Zawartość CaO w naw
 QString LimeCategoryKey(const QString& category);
 QString LimeArablePhKey(const QString& category, const QString& ph);
 
-// "Oblicz" of Form14 on the open database. An area that is not a number counts as 0; a reference
-// row that is not there leaves its dose empty. A content that is not a number (or gives doses
+// "Oblicz" of "Wapnowanie" on the open database. An area that is not a number counts as 0; a
+// reference row that is not there leaves its dose empty. A content that is not a number (or gives doses
 // that are not finite numbers) leaves the fertiliser doses empty and `message` says
 // "Nieprawidłowa wartość w polu: Zawartość CaO w nawozie (%)"; else `message` is emptied.
 LimeResult CalculateLime(const LimeInputs& in, QString* message = nullptr);

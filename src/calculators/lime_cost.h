@@ -1,5 +1,5 @@
 #pragma once
-// Form18 "Kalkulator kosztów wapnowania": what a liming costs per hectare and per field, and
+// "Kalkulator kosztów wapnowania": what a liming costs per hectare and per field, and
 // the one parameter set of its inputs kept in vesk_koszty_wapn.
 #include <QList>
 #include <QString>

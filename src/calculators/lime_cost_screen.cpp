@@ -12,8 +12,7 @@
 #include <QVBoxLayout>
 
 #include "calculators/lime.h"
-#include "calculators/lime_screen.h"
-#include "ui/app_context.h"
+#include "calculators/liming_session.h"
 #include "ui/bindings.h"
 
 namespace ravelta {
@@ -67,10 +66,15 @@ void ShowEntry(QComboBox* combo, const QString& text) {
 
 }  // namespace
 
-LimeCostScreen::LimeCostScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+LimeCostScreen::LimeCostScreen(const ScreenKit& kit, LimingSession& liming, QWidget* parent)
+    : QWidget(parent), kit_(kit), liming_(liming) {
   setObjectName(QLatin1String(kForm));
   setWindowTitle(kScreenTitle);
   buildUi();
+  // The liming printout prints the costs as shown here.
+  for (QLineEdit* e : std::as_const(koszt_))
+    connect(e, &QLineEdit::textChanged, this, [this] { liming_.setCosts(costs()); });
+  liming_.setCosts(costs());
 }
 
 void LimeCostScreen::buildUi() {
@@ -259,25 +263,24 @@ QHash<QString, LimeCostScreen::ParameterField> LimeCostScreen::parameterFields()
 }
 
 void LimeCostScreen::takeDose() {
-  const LimeScreen* lime = ctx_.screen<LimeScreen>();
-  dawka_->setText(lime->recommendedCao());
-  cao_->setText(lime->caoContent());
+  dawka_->setText(liming_.result().x_dawka_cao);
+  cao_->setText(liming_.inputs().x_zawartosc_cao);
 }
 
 void LimeCostScreen::loadParameters() {
-  ctx_.run([this] {
+  kit_.run([this] {
     const auto fields = parameterFields();
-    for (const auto& [name, value] : LoadLimeCostParameters(ctx_.state.s_rolnik))
+    for (const auto& [name, value] : LoadLimeCostParameters(kit_.state.s_rolnik))
       if (fields.contains(name)) fields.value(name).set(value);
   });
 }
 
 void LimeCostScreen::saveParameters() {
-  ctx_.run([this] {
+  kit_.run([this] {
     QList<std::pair<QString, QString>> texts;
     const auto fields = parameterFields();
     for (auto it = fields.begin(); it != fields.end(); ++it) texts.append({it.key(), it.value().get()});
-    SaveLimeCostParameters(ctx_.state.s_rolnik, texts);
+    SaveLimeCostParameters(kit_.state.s_rolnik, texts);
   });
 }
 
@@ -295,8 +298,7 @@ LimeCostInputs LimeCostScreen::inputs() const {
   in.cenaRozsiewacza = cenaRozsiewacza_->text();
   in.cenaCiagnika = cenaCiagnika_->text();
   in.cenaSprzedazy = sprzedaz_->text();
-  const LimeScreen* lime = ctx_.existingScreen<LimeScreen>();
-  in.powierzchnia = lime ? lime->area() : QString();
+  in.powierzchnia = liming_.inputs().x_powierzchnia;
   in.kosztyRozsiewu = rozsiewTak_->isChecked();
   in.uslugowo = uslugowo_->isChecked();
   in.tylkoPaliwo = paliwoOnly_->isChecked();
@@ -325,7 +327,7 @@ void LimeCostScreen::calculate() {
   show(kosztRozsiewacza_, r.kosztRozsiewacza);
   show(kosztCiagnika_, r.kosztCiagnika);
   for (int i = 0; i < 8; ++i) show(koszt_[i], r.koszt[i]);
-  if (!r.stoppedAt.isEmpty()) ctx_.dialogs->message(r.message());
+  if (!r.stoppedAt.isEmpty()) kit_.dialogs->message(r.message());
 }
 
 QStringList LimeCostScreen::costs() const {
@@ -335,9 +337,9 @@ QStringList LimeCostScreen::costs() const {
 }
 
 void LimeCostScreen::print() {
-  LimeScreen* lime = ctx_.screen<LimeScreen>();
-  lime->setCostsPrinted(true);
-  lime->print();
+  // Printed by the liming screen, created first when it is not there yet.
+  kit_.navigator.screen(ScreenId::Lime);
+  liming_.requestPrintWithCosts();
 }
 
 void LimeCostScreen::clearAll() {

@@ -1,11 +1,12 @@
 #pragma once
-// Form18 "Kalkulator kosztów wapnowania": the cost of a liming per hectare and per field, its
+// "Kalkulator kosztów wapnowania": the cost of a liming per hectare and per field, its
 // inputs kept as one parameter set, printed through the liming-dose screen.
 #include <QHash>
 #include <QWidget>
 #include <functional>
 
 #include "calculators/lime_cost.h"
+#include "ui/screen_kit.h"
 
 class QCheckBox;
 class QComboBox;
@@ -15,13 +16,14 @@ class QRadioButton;
 
 namespace ravelta {
 
-class AppContext;
+class LimingSession;
 
 class LimeCostScreen : public QWidget {
   Q_OBJECT
  public:
-  static constexpr char kForm[] = "Form18";
-  explicit LimeCostScreen(AppContext& ctx, QWidget* parent = nullptr);
+  static constexpr char kForm[] = "Form18";  // the window's object name
+  static constexpr ScreenId kId = ScreenId::LimeCost;
+  LimeCostScreen(const ScreenKit& kit, LimingSession& liming, QWidget* parent = nullptr);
 
   // Actions.
   void takeDose();         // "Pobierz"
@@ -50,7 +52,8 @@ class LimeCostScreen : public QWidget {
   };
   QHash<QString, ParameterField> parameterFields() const;
 
-  AppContext& ctx_;
+  ScreenKit kit_;
+  LimingSession& liming_;
   QLineEdit* dawka_ = nullptr;
   QComboBox* forma_ = nullptr;
   QLineEdit* cao_ = nullptr;

@@ -12,11 +12,10 @@
 #include <QVBoxLayout>
 
 #include "store/numbers.h"
-#include "calculators/lime_cost_screen.h"
+#include "calculators/liming_session.h"
 #include "reports/report.h"
-#include "ui/app_context.h"
 #include "ui/bindings.h"
-#include "ui/pick_lists.h"
+#include "store/pick_lists.h"
 #include "ui/report_preview.h"
 
 namespace ravelta {
@@ -47,12 +46,25 @@ void AddRow(QGridLayout* grid, const QString& caption, QWidget* widget, const QS
 
 }  // namespace
 
-LimeScreen::LimeScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+LimeScreen::LimeScreen(const ScreenKit& kit, LimingSession& liming, QWidget* parent)
+    : QWidget(parent), kit_(kit), liming_(liming) {
   setObjectName(QLatin1String(kForm));
   setWindowTitle(kScreenTitle);
   buildUi();
-  FillFromPickList(grassPh_, ctx_, [](const PickLists& l) { return l.limingPh; });
+  FillFromPickList(grassPh_, kit_.pickLists, [](const PickLists& l) { return l.limingPh; });
+  // Every change of what is shown reaches the session, which the cost screen reads.
+  for (QLineEdit* e : findChildren<QLineEdit*>()) connect(e, &QLineEdit::textChanged, this, &LimeScreen::publish);
+  for (QComboBox* c : {category_, arablePh_, grassPh_, carbon_})
+    connect(c, &QComboBox::currentTextChanged, this, &LimeScreen::publish);
+  publish();
+  // "Wydruk" of the cost screen prints here, with the costs.
+  connect(&liming_, &LimingSession::printWithCostsRequested, this, [this] {
+    costs_->setChecked(true);
+    print();
+  });
 }
+
+void LimeScreen::publish() { liming_.setShown(inputs(), shown()); }
 
 LimeScreen::~LimeScreen() = default;
 
@@ -171,7 +183,7 @@ void LimeScreen::calculate() {
                                   dawkaNawozuPole_, dawkaWapnaTuz_, dawkaNawozuTuz_, dawkaNawozuPoleTuz_};
   for (QLineEdit* e : results) e->clear();
   date_->setText(TodayText());
-  ctx_.run([&] {
+  kit_.run([&] {
     const LimeResult r = CalculateLime(inputs());
     const QStringList texts{r.x_dawka_cao,    r.x_dawka_cao1,      r.x_dawka_cao2,       r.x_dawka_nawozu,
                             r.x_dawka_nawozu_pole, r.x_dawka_wapna_tuz, r.x_dawka_nawozu_tuz, r.x_dawka_nawozu_pole_tuz};
@@ -182,9 +194,8 @@ void LimeScreen::calculate() {
 Report& LimeScreen::report() {
   if (!report_) {
     report_ = std::make_unique<Report>();
-    report_->setVariableCallback(StateVariables(ctx_.state, [this](const QString& name, QString& value) {
-      const LimeCostScreen* costs = ctx_.existingScreen<LimeCostScreen>();
-      const QHash<QString, QString> vars = LimeReportVariables(inputs(), shown(), costs ? costs->costs() : QStringList());
+    report_->setVariableCallback(StateVariables(kit_.state, [this](const QString& name, QString& value) {
+      const QHash<QString, QString> vars = liming_.reportVariables();
       if (!vars.contains(name)) return false;
       value = vars.value(name);
       return true;
@@ -195,24 +206,20 @@ Report& LimeScreen::report() {
 
 void LimeScreen::print() {
   calculate();
-  ctx_.run([this] {
+  publish();
+  kit_.run([this] {
     Report& r = report();
     r.load(costs_->isChecked() ? kLimeCostTemplate : kLimeTemplate);
     r.prepare();
-    ShowReport(r, this, ctx_.dialogs);
+    ShowReport(r, this, kit_.dialogs);
   });
 }
 
-void LimeScreen::openCosts() { ctx_.showScreen<LimeCostScreen>(); }
+void LimeScreen::openCosts() { kit_.navigator.show(ScreenId::LimeCost); }
 
 void LimeScreen::clearAll() {
   for (QLineEdit* e : findChildren<QLineEdit*>()) e->clear();
   for (QComboBox* c : {category_, arablePh_, grassPh_, carbon_}) c->setCurrentIndex(-1);
 }
-
-QString LimeScreen::recommendedCao() const { return dawkaCao_->text(); }
-QString LimeScreen::caoContent() const { return content_->text(); }
-QString LimeScreen::area() const { return area_->text(); }
-void LimeScreen::setCostsPrinted(bool on) { costs_->setChecked(on); }
 
 }  // namespace ravelta

@@ -1,10 +1,12 @@
 #pragma once
-// Form14 "Wapnowanie": the liming dose of one field, arable and grassland, and its printout
-// (with the costs of Form18 when "koszty wap." is ticked).
+// "Wapnowanie": the liming dose of one field, arable and grassland, and its printout (with the
+// costs of "Kalkulator kosztów wapnowania" when "koszty wap." is ticked). What it shows is
+// the liming session's.
 #include <QWidget>
 #include <memory>
 
 #include "calculators/lime.h"
+#include "ui/screen_kit.h"
 
 class QCheckBox;
 class QComboBox;
@@ -13,14 +15,15 @@ class QPushButton;
 
 namespace ravelta {
 
-class AppContext;
+class LimingSession;
 class Report;
 
 class LimeScreen : public QWidget {
   Q_OBJECT
  public:
-  static constexpr char kForm[] = "Form14";
-  explicit LimeScreen(AppContext& ctx, QWidget* parent = nullptr);
+  static constexpr char kForm[] = "Form14";  // the window's object name
+  static constexpr ScreenId kId = ScreenId::Lime;
+  LimeScreen(const ScreenKit& kit, LimingSession& liming, QWidget* parent = nullptr);
   ~LimeScreen() override;
 
   // Actions.
@@ -28,12 +31,6 @@ class LimeScreen : public QWidget {
   void print();       // "Wydruk"
   void openCosts();   // "Koszty wapnowania"
   void clearAll();    // "X"
-
-  // What the liming-cost screen takes from here.
-  QString recommendedCao() const;  // "Zalecana dawka CaO (t/ha) "
-  QString caoContent() const;      // "Zawartość CaO w nawozie (%)"
-  QString area() const;            // "Powierzchnia pola (ha)"
-  void setCostsPrinted(bool on);   // ticks "koszty wap."
 
   LimeInputs inputs() const;
   LimeResult shown() const;
@@ -44,8 +41,10 @@ class LimeScreen : public QWidget {
  private:
   void buildUi();
   void clearArableCao();
+  void publish();  // tells the session what the screen shows
 
-  AppContext& ctx_;
+  ScreenKit kit_;
+  LimingSession& liming_;
   std::unique_ptr<Report> report_;
   QLineEdit* nrDzialki_ = nullptr;
   QLineEdit* nrPola_ = nullptr;

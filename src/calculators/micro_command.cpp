@@ -6,7 +6,7 @@
 #include "calculators/micro.h"
 #include "store/command_line.h"
 #include "store/database.h"
-#include "ui/pick_lists.h"
+#include "store/pick_lists.h"
 
 namespace ravelta {
 namespace {

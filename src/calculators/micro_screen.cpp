@@ -19,9 +19,8 @@
 #include "reports/report.h"
 #include "store/database.h"
 #include "store/dataset_model.h"
-#include "ui/app_context.h"
 #include "ui/bindings.h"
-#include "ui/pick_lists.h"
+#include "store/pick_lists.h"
 #include "ui/report_preview.h"
 
 namespace ravelta {
@@ -33,13 +32,14 @@ QLabel* Unit(const QString& text = kUnit) { return new QLabel(text); }
 
 }  // namespace
 
-MicroScreen::MicroScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+MicroScreen::MicroScreen(const ScreenKit& kit, QWidget* parent)
+    : QWidget(parent), kit_(kit) {
   setObjectName(QLatin1String(kForm));
   setWindowTitle(kScreenTitle);
   results_.setAutoEdit(false);
   results_.setSql(QStringLiteral("select * from vesk_naw_mikro_zalec2\nORDER BY Id"));
   buildUi();
-  FillFromPickList(crop_, ctx_, [](const PickLists& l) { return l.micronutrientCrops; });
+  FillFromPickList(crop_, kit_.pickLists, [](const PickLists& l) { return l.micronutrientCrops; });
   crop_->setCurrentIndex(-1);
   setFeaturesEnabled({});
 }
@@ -208,9 +208,9 @@ void MicroScreen::setFeaturesEnabled(const MicroFeatures& f) {
 void MicroScreen::accept() {
   setFeaturesEnabled({});
   MicroFeatures f;
-  if (!ctx_.run([&] { f = NeededFeatures(inputs()); })) return;
+  if (!kit_.run([&] { f = NeededFeatures(inputs()); })) return;
   if (!f.message.isEmpty()) {
-    ctx_.dialogs->message(f.message);
+    kit_.dialogs->message(f.message);
     return;
   }
   setFeaturesEnabled(f);
@@ -219,16 +219,16 @@ void MicroScreen::accept() {
 void MicroScreen::calculate() {
   const MicroInputs in = inputs();
   if (in.crop.isEmpty() || in.method.isEmpty()) {
-    ctx_.dialogs->message(in.crop.isEmpty() ? kNoCropMessage : kNoMethodMessage);
+    kit_.dialogs->message(in.crop.isEmpty() ? kNoCropMessage : kNoMethodMessage);
     return;
   }
   accept();
   date_->setText(TodayText());
   MicroResult result;
-  ctx_.run([&] { result = CalculateMicronutrients(in); });
-  ctx_.run([this] { results_.open(); });
+  kit_.run([&] { result = CalculateMicronutrients(in); });
+  kit_.run([this] { results_.open(); });
   grid_->resizeRowsToContents();
-  if (!result.message.isEmpty()) ctx_.dialogs->message(result.message);
+  if (!result.message.isEmpty()) kit_.dialogs->message(result.message);
 }
 
 void MicroScreen::clearAll() {
@@ -243,7 +243,7 @@ void MicroScreen::clearAll() {
   category_->setCurrentIndex(-1);
   for (QLineEdit* e : {ph_, phosphorus_, corg_, nrDzialki_, nrPola_, date_}) e->clear();
   setFeaturesEnabled({});
-  ctx_.run([this] { ClearMicronutrients(); });
+  kit_.run([this] { ClearMicronutrients(); });
   results_.close();
 }
 
@@ -251,7 +251,7 @@ Report& MicroScreen::report() {
   if (!report_) {
     report_ = std::make_unique<Report>();
     report_->addDataset(QStringLiteral("frxDBDataset1"), &results_);
-    report_->setVariableCallback(StateVariables(ctx_.state, [this](const QString& name, QString& value) {
+    report_->setVariableCallback(StateVariables(kit_.state, [this](const QString& name, QString& value) {
       const std::pair<const char*, const QLineEdit*> fields[] = {
           {"x_nr_dzialki", nrDzialki_}, {"x_nr_pola", nrPola_},   {"x_odczyn", ph_},
           {"x_zawartosc_P", phosphorus_}, {"x_zawartosc_corg", corg_}};
@@ -272,11 +272,11 @@ Report& MicroScreen::report() {
 void MicroScreen::print() {
   calculate();
   if (!results_.isOpen()) return;  // nothing was calculated: no crop or no method
-  ctx_.run([this] {
+  kit_.run([this] {
     Report& r = report();
     r.load(QStringLiteral("Nawozenie_mikroelementami.fr3"));
     r.prepare();
-    ShowReport(r, this, ctx_.dialogs);
+    ShowReport(r, this, kit_.dialogs);
   });
 }
 

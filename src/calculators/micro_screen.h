@@ -1,5 +1,5 @@
 #pragma once
-// Form7 "Nawożenie mikroelementami": the need for B, Cu, Fe, Mn, Zn and Mo of one crop from its
+// "Nawożenie mikroelementami": the need for B, Cu, Fe, Mn, Zn and Mo of one crop from its
 // soil test, with the recommendations, and their printout.
 #include <QWidget>
 #include <array>
@@ -7,6 +7,7 @@
 
 #include "calculators/micro.h"
 #include "store/dataset.h"
+#include "ui/screen_kit.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -18,15 +19,15 @@ class QTableView;
 
 namespace ravelta {
 
-class AppContext;
 class DatasetModel;
 class Report;
 
 class MicroScreen : public QWidget {
   Q_OBJECT
  public:
-  static constexpr char kForm[] = "Form7";
-  explicit MicroScreen(AppContext& ctx, QWidget* parent = nullptr);
+  static constexpr char kForm[] = "Form7";  // the window's object name
+  static constexpr ScreenId kId = ScreenId::Micro;
+  explicit MicroScreen(const ScreenKit& kit, QWidget* parent = nullptr);
   ~MicroScreen() override;
 
   // Actions (the buttons run these).
@@ -52,7 +53,7 @@ class MicroScreen : public QWidget {
   void buildUi();
   void setFeaturesEnabled(const MicroFeatures& f);
 
-  AppContext& ctx_;
+  ScreenKit kit_;
   Dataset results_;
   std::unique_ptr<Report> report_;
 

@@ -14,11 +14,11 @@
 
 #include "reports/report.h"
 #include "reports/report_dataset.h"
+#include "plan/field_session.h"
 #include "store/checked_number.h"
 #include "store/database.h"
 #include "store/dataset_model.h"
 #include "store/numbers.h"
-#include "ui/app_context.h"
 #include "ui/bindings.h"
 #include "ui/report_preview.h"
 
@@ -43,8 +43,8 @@ const QString kNoFarmMessage = QStringLiteral("Wybierz gospodarstwo w Danych wej
 // stored when it is left; a number the column cannot hold is refused and the cell keeps its value.
 class PickModel : public DatasetModel {
  public:
-  PickModel(Dataset* picks, QVector<GridColumn> columns, AppContext& ctx, QObject* parent)
-      : DatasetModel(picks, std::move(columns), parent), ctx_(ctx) {}
+  PickModel(Dataset* picks, QVector<GridColumn> columns, const ScreenKit& kit, QObject* parent)
+      : DatasetModel(picks, std::move(columns), parent), kit_(kit) {}
 
   Qt::ItemFlags flags(const QModelIndex& index) const override {
     Qt::ItemFlags f = DatasetModel::flags(index);
@@ -75,7 +75,7 @@ class PickModel : public DatasetModel {
       stored = *content;
     }
     Dataset* picks = dataset();
-    return ctx_.run([&] {
+    return kit_.run([&] {
       picks->setCurrentRow(index.row());
       picks->setValue(column.column, stored);
       picks->post();
@@ -84,21 +84,22 @@ class PickModel : public DatasetModel {
 
  private:
   bool refuse(const QString& why) {
-    ctx_.dialogs->message(why);
+    kit_.dialogs->message(why);
     return false;
   }
-  AppContext& ctx_;
+  ScreenKit kit_;
 };
 
 }  // namespace
 
-SelectionScreen::SelectionScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+SelectionScreen::SelectionScreen(const ScreenKit& kit, FieldSession& session, QWidget* parent)
+    : QWidget(parent), kit_(kit), session_(session) {
   setObjectName(QLatin1String(kForm));
   setWindowTitle(kScreenTitle);
   fertilisers_.setAutoEdit(false);
   buildUi();
   // Another farm or year: its own purchase list.
-  connect(&ctx_.state, &AppState::changed, this, [this] {
+  connect(&kit_.state, &AppState::changed, this, [this] {
     if (picks_.isOpen()) {
       listPicks();
       calculate();
@@ -117,7 +118,7 @@ void SelectionScreen::buildUi() {
   title->setStyleSheet(QStringLiteral("font-size: 12pt;"));
   top->addWidget(title);
   top->addSpacing(12);
-  top->addWidget(ScreenHeading(ctx_.state));
+  top->addWidget(ScreenHeading(kit_.state));
   top->addStretch();
   auto* fetch = ScreenButton(QStringLiteral("Pobierz dane"), QStringLiteral("Pobierz dane"),
                              QStringLiteral("Pobranie zapotrzebowania wg listy pól z danych wejściowych"));
@@ -207,7 +208,7 @@ void SelectionScreen::buildUi() {
                                                  {QStringLiteral("nawoz_nazwa"), QStringLiteral("Nazwa nawozu"), 260},
                                                  {QStringLiteral("Ilosc"), QStringLiteral("Masa [kg]"), 75}} +
                                  ContentGridColumns(),
-                             ctx_, this);
+                             kit_, this);
   BindGrid(pickGrid_, pickModel_);
   pickGrid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::AnyKeyPressed);
@@ -267,12 +268,12 @@ void SelectionScreen::showEvent(QShowEvent* event) {
 }
 
 void SelectionScreen::listFertilisers() {
-  ctx_.run([this] { OpenFertiliserList(fertilisers_, filter()); });
+  kit_.run([this] { OpenFertiliserList(fertilisers_, filter()); });
 }
 
 void SelectionScreen::listPicks() {
   if (picks_.isEditing()) picks_.tryPost();
-  ctx_.run([this] { OpenPurchaseList(picks_, ctx_.state.s_rok, ctx_.state.s_rolnik); });
+  kit_.run([this] { OpenPurchaseList(picks_, kit_.state.s_rok, kit_.state.s_rolnik); });
 }
 
 void SelectionScreen::previousFertiliser() {
@@ -284,9 +285,9 @@ void SelectionScreen::nextFertiliser() {
 }
 
 void SelectionScreen::fetchRequirement() {
-  const Requirement r = RequirementOfFields(ctx_.fields);
+  const Requirement r = RequirementOfFields(session_.fields());
   if (!r.ok()) {
-    ctx_.dialogs->message(r.message);
+    kit_.dialogs->message(r.message);
     return;
   }
   for (int n = 0; n < kSelNutrientCount; ++n) requirement_[n]->setText(RealToText(r.kg[n]));
@@ -296,19 +297,19 @@ void SelectionScreen::calculate() {
   if (picks_.isEditing()) picks_.tryPost();
   date_->setText(TodayText());
   PickSums sums;
-  if (!ctx_.run([&] { sums = SumPicks(ctx_.state.s_rok, ctx_.state.s_rolnik); })) return;
-  if (!sums.message.isEmpty()) ctx_.dialogs->message(sums.message);
+  if (!kit_.run([&] { sums = SumPicks(kit_.state.s_rok, kit_.state.s_rolnik); })) return;
+  if (!sums.message.isEmpty()) kit_.dialogs->message(sums.message);
   for (int n = 0; n < kSelNutrientCount; ++n) sums_[n]->setText(sums.kg[n] ? RealToText(*sums.kg[n]) : QString());
 }
 
 std::optional<QVariant> SelectionScreen::massOfNewPick() {
-  if (ctx_.state.s_rolnik.isEmpty()) {
-    ctx_.dialogs->message(kNoFarmMessage);
+  if (kit_.state.s_rolnik.isEmpty()) {
+    kit_.dialogs->message(kNoFarmMessage);
     return std::nullopt;
   }
   QString why;
   std::optional<QVariant> mass = MassOfText(mass_->text(), &why);
-  if (!mass) ctx_.dialogs->message(why);
+  if (!mass) kit_.dialogs->message(why);
   return mass;
 }
 
@@ -316,8 +317,8 @@ void SelectionScreen::pick() {
   if (!fertilisers_.isOpen() || fertilisers_.currentRow() < 0) return;
   const std::optional<QVariant> mass = massOfNewPick();
   if (!mass) return;
-  if (!ctx_.run([&] { AddPick(picks_, fertilisers_, *mass, ctx_.state.s_rok, ctx_.state.s_rolnik); })) {
-    ctx_.run([this] { picks_.cancel(); });
+  if (!kit_.run([&] { AddPick(picks_, fertilisers_, *mass, kit_.state.s_rok, kit_.state.s_rolnik); })) {
+    kit_.run([this] { picks_.cancel(); });
     return;
   }
   calculate();
@@ -326,8 +327,8 @@ void SelectionScreen::pick() {
 void SelectionScreen::addOwn() {
   const std::optional<QVariant> mass = massOfNewPick();
   if (!mass) return;
-  if (!ctx_.run([&] { AddOwnPick(picks_, *mass, ctx_.state.s_rok, ctx_.state.s_rolnik); })) {
-    ctx_.run([this] { picks_.cancel(); });
+  if (!kit_.run([&] { AddOwnPick(picks_, *mass, kit_.state.s_rok, kit_.state.s_rolnik); })) {
+    kit_.run([this] { picks_.cancel(); });
     return;
   }
   // The name is typed first.
@@ -339,24 +340,24 @@ void SelectionScreen::addOwn() {
 
 void SelectionScreen::removePick() {
   if (!picks_.isOpen() || picks_.currentRow() < 0) return;
-  ctx_.run([this] { picks_.remove(); });
+  kit_.run([this] { picks_.remove(); });
   calculate();
 }
 
 void SelectionScreen::clearAll() {
   if (picks_.isOpen() && !picks_.isEmpty() &&
-      ctx_.dialogs->question(QStringLiteral("Usunąć wszystkie nawozy z listy zakupów (%1)?").arg(picks_.rowCount())) !=
+      kit_.dialogs->question(QStringLiteral("Usunąć wszystkie nawozy z listy zakupów (%1)?").arg(picks_.rowCount())) !=
           DialogService::Reply::Yes)
     return;
   for (QLineEdit* e : requirement_) e->clear();
   for (QLineEdit* e : sums_) e->clear();
-  ctx_.run([this] { RemoveAllPicks(picks_); });
+  kit_.run([this] { RemoveAllPicks(picks_); });
 }
 
 Report& SelectionScreen::report() {
   if (!report_) {
     report_ = std::make_unique<Report>();
-    report_->setVariableCallback(StateVariables(ctx_.state, [this](const QString& name, QString& value) {
+    report_->setVariableCallback(StateVariables(kit_.state, [this](const QString& name, QString& value) {
       for (int n = 0; n < kSelNutrientCount; ++n) {
         const QString& suffix = SelectionNutrientNames()[n];
         if (name == QStringLiteral("x_zapotrzebowanie_") + suffix) value = requirement_[n]->text();
@@ -373,12 +374,12 @@ Report& SelectionScreen::report() {
 void SelectionScreen::print() {
   if (!picks_.isOpen()) listPicks();
   calculate();
-  ctx_.run([this] {
+  kit_.run([this] {
     Report& r = report();
     r.addDataset(QStringLiteral("frxDBDataset1"), PurchaseReportRows(picks_));
     r.load(QStringLiteral("Dobor_nawozow.fr3"));
     r.prepare();
-    ShowReport(r, this, ctx_.dialogs);
+    ShowReport(r, this, kit_.dialogs);
   });
 }
 

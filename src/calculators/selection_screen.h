@@ -1,5 +1,5 @@
 #pragma once
-// Form8 "Dobór nawozów": the farm's nutrient requirement from its fields, the fertilisers the
+// "Dobór nawozów": the farm's nutrient requirement from its fields, the fertilisers the
 // user picks to buy with their masses, what the picks supply, and the purchase list printout.
 #include <QWidget>
 #include <array>
@@ -7,6 +7,7 @@
 
 #include "calculators/selection.h"
 #include "store/dataset.h"
+#include "ui/screen_kit.h"
 
 class QLineEdit;
 class QPushButton;
@@ -15,15 +16,16 @@ class QTableView;
 
 namespace ravelta {
 
-class AppContext;
+class FieldSession;
 class DatasetModel;
 class Report;
 
 class SelectionScreen : public QWidget {
   Q_OBJECT
  public:
-  static constexpr char kForm[] = "Form8";
-  explicit SelectionScreen(AppContext& ctx, QWidget* parent = nullptr);
+  static constexpr char kForm[] = "Form8";  // the window's object name
+  static constexpr ScreenId kId = ScreenId::Selection;
+  SelectionScreen(const ScreenKit& kit, FieldSession& session, QWidget* parent = nullptr);
   ~SelectionScreen() override;
 
   // Actions (the buttons run these).
@@ -63,7 +65,8 @@ class SelectionScreen : public QWidget {
   // The typed mass of a new pick, once a farm is chosen; otherwise says why and gives nothing.
   std::optional<QVariant> massOfNewPick();
 
-  AppContext& ctx_;
+  ScreenKit kit_;
+  FieldSession& session_;
   Dataset fertilisers_;
   Dataset picks_;
   std::unique_ptr<Report> report_;

@@ -15,12 +15,12 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "livestock/livestock_screen.h"
-#include "plan/records_screen.h"
+#include "livestock/herd_session.h"
+#include "plan/field_session.h"
+#include "plan/records_session.h"
 #include "store/dataset_model.h"
-#include "ui/app_context.h"
 #include "ui/bindings.h"
-#include "ui/pick_lists.h"
+#include "store/pick_lists.h"
 
 namespace ravelta {
 namespace {
@@ -31,19 +31,43 @@ const QString kZeroCounter = QStringLiteral("Pozycji zaczytano: 0");
 
 }  // namespace
 
-ExchangeScreen::ExchangeScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+ExchangeScreen::ExchangeScreen(const ScreenKit& kit, FieldSession& session, HerdSession& herd, RecordsSession& records, QWidget* parent)
+    : QWidget(parent), kit_(kit), session_(session), herd_(herd), records_(records) {
   setObjectName(QLatin1String(kForm));
   setWindowTitle(QStringLiteral("Import / eksport danych"));
   buildUi();
-  FillFromPickList(crop_, ctx_, [](const PickLists& l) { return l.importCrops; });
-  connect(&ctx_.state, &AppState::changed, this, [this] { heading_->setText(ctx_.state.heading()); });
+  FillFromPickList(crop_, kit_.pickLists, [](const PickLists& l) { return l.importCrops; });
+  connect(&kit_.state, &AppState::changed, this, [this] { heading_->setText(kit_.state.heading()); });
+  connect(&kit_.navigator, &Navigator::opened, this, [this](ScreenId id, OpenRequest request) {
+    if (id == kId) openedFor(request);
+  });
+}
+
+void ExchangeScreen::openedFor(OpenRequest request) {
+  switch (request) {
+    case OpenRequest::ImportArimr:
+    case OpenRequest::ImportArimrPreviousCrop:
+      importArimr(request == OpenRequest::ImportArimrPreviousCrop);
+      break;
+    case OpenRequest::ImportIrz:
+      clearLog();
+      importIrz();
+      break;
+    case OpenRequest::ImportStanyCc:
+      clearLog();
+      importStanyCc();
+      break;
+    case OpenRequest::Show:
+    case OpenRequest::FromFarmScreen:
+      break;
+  }
 }
 
 void ExchangeScreen::buildUi() {
   auto* root = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel(QStringLiteral("<b>Import / eksport danych</b>")));
-  heading_ = ScreenHeading(ctx_.state);
+  heading_ = ScreenHeading(kit_.state);
   top->addWidget(heading_);
   top->addStretch();
   auto* back = ScreenButton(QStringLiteral("←"), QStringLiteral("Zamknij"));
@@ -191,7 +215,7 @@ void ExchangeScreen::buildUi() {
 void ExchangeScreen::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   stanNa_->setDate(QDate::currentDate());
-  heading_->setText(ctx_.state.heading());
+  heading_->setText(kit_.state.heading());
 }
 
 void ExchangeScreen::clearLog() {
@@ -206,7 +230,7 @@ void ExchangeScreen::closeGrids() {
 }
 
 void ExchangeScreen::openGrids() {
-  ctx_.run([this] {
+  kit_.run([this] {
     irz_.setSql(QStringLiteral("Select * \nFROM vesk_irz\nORDER BY Id"));
     irz_.open();
     groups_.setSql(QStringLiteral("Select gatunek_zwierzat, count(ilosc) ilosc \nFROM vesk_irz\n"
@@ -227,16 +251,16 @@ void ExchangeScreen::importIrz() { runImport(ImportKind::Irz); }
 void ExchangeScreen::importStanyCc() { runImport(ImportKind::Cc); }
 
 void ExchangeScreen::runImport(ImportKind kind) {
-  const QString rok = ctx_.state.s_rok;
-  const QString rolnik = ctx_.state.s_rolnik;
+  const QString rok = kit_.state.s_rok;
+  const QString rolnik = kit_.state.s_rolnik;
   if (rok.isEmpty() || rolnik.isEmpty()) {
-    ctx_.dialogs->message(QStringLiteral("Wybierz najpierw gospodarstwo i rok."));
+    kit_.dialogs->message(QStringLiteral("Wybierz najpierw gospodarstwo i rok."));
     return;
   }
   log_->clear();
   counter_->setText(kZeroCounter);
   if (kind != ImportKind::Lab) closeGrids();
-  const QString path = ctx_.dialogs->openFile(QStringLiteral("Plik do zaczytania"), kOpenFilter);
+  const QString path = kit_.dialogs->openFile(QStringLiteral("Plik do zaczytania"), kOpenFilter);
   if (path.isEmpty()) return;
 
   ImportOptions options;
@@ -257,43 +281,43 @@ void ExchangeScreen::runImport(ImportKind kind) {
     return !progress.wasCanceled();
   };
   ImportResult result;
-  const bool ok = ctx_.run([&] { result = ImportFile(kind, path, rok, rolnik, options, step); });
+  const bool ok = kit_.run([&] { result = ImportFile(kind, path, rok, rolnik, options, step); });
   progress.reset();
   if (!ok) return;
   log_->setPlainText(result.lines.join(QLatin1Char('\n')));
   counter_->setText(QStringLiteral("Pozycji zaczytano: ") + QString::number(result.count));
   if (kind == ImportKind::Irz) openGrids();
   refreshLists(kind);
-  for (const QString& note : std::as_const(result.notes)) ctx_.dialogs->message(note);
-  ctx_.dialogs->message(result.done);
+  for (const QString& note : std::as_const(result.notes)) kit_.dialogs->message(note);
+  kit_.dialogs->message(result.done);
 }
 
 void ExchangeScreen::refreshLists(ImportKind kind) {
   // The new rows appear at once in the lists that show them; nothing is computed over them.
-  ctx_.run([&] {
+  kit_.run([&] {
     if (kind == ImportKind::Arimr || kind == ImportKind::Lab) {
-      if (ctx_.fields.isOpen()) ctx_.fields.refresh();
-    } else if (auto* livestock = ctx_.existingScreen<LivestockScreen>(); livestock && livestock->list().isOpen()) {
-      livestock->list().refresh();
+      if (session_.fields().isOpen()) session_.fields().refresh();
+    } else if (herd_.list().isOpen()) {
+      herd_.list().refresh();
     }
   });
 }
 
 void ExchangeScreen::writeExport(const QStringList& records, const QString& defaultName) {
   if (records.isEmpty()) {
-    ctx_.dialogs->message(QStringLiteral("Lista jest pusta: plik nie został zapisany."));
+    kit_.dialogs->message(QStringLiteral("Lista jest pusta: plik nie został zapisany."));
     return;
   }
   log_->setPlainText(records.join(QLatin1Char('\n')));
   counter_->setText(QStringLiteral("Wyeksportowano pozycji: ") + QString::number(records.size() - 1));
-  const QString chosen = ctx_.dialogs->saveFile(QStringLiteral("Zapisz plik CSV"), kSaveFilter, defaultName);
+  const QString chosen = kit_.dialogs->saveFile(QStringLiteral("Zapisz plik CSV"), kSaveFilter, defaultName);
   if (chosen.isEmpty()) return;
-  ctx_.run([&] { WriteCsvFile(WithCsvExtension(chosen), records); });
+  kit_.run([&] { WriteCsvFile(WithCsvExtension(chosen), records); });
 }
 
 void ExchangeScreen::exportList(const Dataset* shown, int onlyRow, ExportKind kind, const QString& defaultName) {
   QStringList records;
-  const bool ok = ctx_.run([&] {
+  const bool ok = kit_.run([&] {
     // The list as its screen shows it; when that screen has not opened it, the list as it would
     // open it. Opening it here computes nothing.
     if (shown && shown->isOpen()) {
@@ -301,30 +325,28 @@ void ExchangeScreen::exportList(const Dataset* shown, int onlyRow, ExportKind ki
       return;
     }
     Dataset list;
-    OpenExportList(kind, list, ctx_.state.s_rok, ctx_.state.s_rolnik);
+    OpenExportList(kind, list, kit_.state.s_rok, kit_.state.s_rolnik);
     records = ExportRecords(list);
   });
   if (ok) writeExport(records, defaultName);
 }
 
 void ExchangeScreen::exportFields(const QString& defaultName) {
-  exportList(&ctx_.fields, -1, ExportKind::Dzialki, defaultName);
+  exportList(&session_.fields(), -1, ExportKind::Dzialki, defaultName);
 }
 
 void ExchangeScreen::exportFarm() {
-  const Dataset& farms = ctx_.farms;
-  const bool current = farms.isOpen() && farms.currentRow() >= 0 && farms.text(QStringLiteral("rolnik")) == ctx_.state.s_rolnik;
+  const Dataset& farms = session_.farms();
+  const bool current = farms.isOpen() && farms.currentRow() >= 0 && farms.text(QStringLiteral("rolnik")) == kit_.state.s_rolnik;
   exportList(current ? &farms : nullptr, farms.currentRow(), ExportKind::Gospodarstwo, QStringLiteral("gospodarstwo.csv"));
 }
 
 void ExchangeScreen::exportLivestock() {
-  auto* livestock = ctx_.existingScreen<LivestockScreen>();
-  exportList(livestock ? &livestock->list() : nullptr, -1, ExportKind::Zwierzeta, QStringLiteral("zwierzeta.csv"));
+  exportList(&herd_.list(), -1, ExportKind::Zwierzeta, QStringLiteral("zwierzeta.csv"));
 }
 
 void ExchangeScreen::exportRecords() {
-  auto* records = ctx_.existingScreen<RecordsScreen>();
-  exportList(records ? &records->records() : nullptr, -1, ExportKind::Ewidencja, QStringLiteral("ewidencja.csv"));
+  exportList(&records_.records(), -1, ExportKind::Ewidencja, QStringLiteral("ewidencja.csv"));
 }
 
 }  // namespace ravelta

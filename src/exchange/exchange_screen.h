@@ -1,11 +1,12 @@
 #pragma once
-// Form19 "Import / eksport danych": the farm, field, livestock and record lists written as CSV
+// "Import / eksport danych": the farm, field, livestock and record lists written as CSV
 // files, and the agency's parcel list, a laboratory's fields, the animal registry and the herd
 // states read into the farm's year. The reading and writing are the core's (exchange.h).
 #include <QWidget>
 
 #include "exchange/exchange.h"
 #include "store/dataset.h"
+#include "ui/screen_kit.h"
 
 class QCheckBox;
 class QComboBox;
@@ -18,13 +19,16 @@ class QTableView;
 
 namespace ravelta {
 
-class AppContext;
+class FieldSession;
+class HerdSession;
+class RecordsSession;
 
 class ExchangeScreen : public QWidget {
   Q_OBJECT
  public:
-  static constexpr char kForm[] = "Form19";
-  explicit ExchangeScreen(AppContext& ctx, QWidget* parent = nullptr);
+  static constexpr char kForm[] = "Form19";  // the window's object name
+  static constexpr ScreenId kId = ScreenId::Exchange;
+  ExchangeScreen(const ScreenKit& kit, FieldSession& session, HerdSession& herd, RecordsSession& records, QWidget* parent = nullptr);
 
   // Controls, for tests.
   QPlainTextEdit* log() const { return log_; }
@@ -38,7 +42,8 @@ class ExchangeScreen : public QWidget {
   QTableView* groupGrid() const { return groupGrid_; }
 
  public slots:
-  // The other screens start these by name through the context.
+  // The buttons run these; the imports also when another screen opens this one asking for
+  // them (OpenRequest).
   void clearLog();                         // the second "X"
   void importArimr();                      // "Import ARiMR - plik csv"
   void importArimr(bool previousCrop);     // the farm screen's "Import ARiMR" with its "przedplon"
@@ -61,8 +66,12 @@ class ExchangeScreen : public QWidget {
   void closeGrids();
   void openGrids();
   void refreshLists(ImportKind kind);
+  void openedFor(OpenRequest request);
 
-  AppContext& ctx_;
+  ScreenKit kit_;
+  FieldSession& session_;
+  HerdSession& herd_;
+  RecordsSession& records_;
   Dataset irz_;     // the record grid: vesk_irz
   Dataset groups_;  // the group grid
   QLabel* heading_ = nullptr;

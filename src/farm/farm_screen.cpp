@@ -18,13 +18,12 @@
 #include <QVBoxLayout>
 
 #include "store/numbers.h"
-#include "ui/app_context.h"
 #include "ui/bindings.h"
-#include "ui/pick_lists.h"
+#include "store/pick_lists.h"
 #include "ui/report_preview.h"
 #include "farm/farms.h"
-#include "farm/field_data_screen.h"
-#include "livestock/livestock_screen.h"
+#include "livestock/herd_session.h"
+#include "plan/field_saving.h"
 #include "plan/field_session.h"
 #include "reports/report.h"
 #include "store/database.h"
@@ -36,43 +35,45 @@ namespace {
 
 }  // namespace
 
-FarmScreen::FarmScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+FarmScreen::FarmScreen(const ScreenKit& kit, FieldSession& session, HerdSession& herd, Report& planReport, QWidget* parent)
+    : QWidget(parent), kit_(kit), session_(session), herd_(herd), planReport_(planReport) {
   setObjectName(QLatin1String(kForm));
   buildUi();
-  connect(&ctx_.state, &AppState::changed, this, [this] {
+  connect(&kit_.state, &AppState::changed, this, [this] {
     const QSignalBlocker block(editMode_);
-    editMode_->setChecked(ctx_.state.s_edycja);
+    editMode_->setChecked(kit_.state.s_edycja);
   });
   // The field list follows the selected farm (not while a farm row is being edited).
-  connect(&ctx_.farms, &Dataset::currentRowChanged, this, [this] {
-    if (!ctx_.farms.isEditing()) ctx_.run([this] { listFields(); });
+  connect(&session_.farms(), &Dataset::currentRowChanged, this, [this] {
+    if (!session_.farms().isEditing()) kit_.run([this] { listFields(); });
   });
-  connect(&ctx_.farms, &Dataset::stateChanged, this, [this] { setFarmEditMode(ctx_.farms.isEditing()); });
-  connect(&ctx_.farms, &Dataset::reset, this, [this] { setFarmEditMode(ctx_.farms.isEditing()); });
-  connect(&ctx_.session, &FieldSession::editModeChanged, this, &FarmScreen::setFieldEditMode);
+  connect(&session_.farms(), &Dataset::stateChanged, this, [this] { setFarmEditMode(session_.farms().isEditing()); });
+  connect(&session_.farms(), &Dataset::reset, this, [this] { setFarmEditMode(session_.farms().isEditing()); });
+  connect(&session_, &FieldSession::editModeChanged, this, &FarmScreen::setFieldEditMode);
   // After the login the screen shows the working year and the farm list stays folded.
-  connect(&ctx_, &AppContext::loggedIn, this, [this] {
+  connect(&kit_.state, &AppState::loggedIn, this, [this] {
     const QSignalBlocker block(year_);
-    year_->setCurrentText(ctx_.state.s_rok);
+    year_->setCurrentText(kit_.state.s_rok);
     farmGrid_->hide();
     farmListUp_->hide();
   });
-  ctx_.watchUnsavedEdits(this, &ctx_.farms, [this] {
+  kit_.unsaved.watch(this, &session_.farms(), [this] {
     saveFarm();
-    return !ctx_.farms.isEditing();
+    return !session_.farms().isEditing();
   });
-  ctx_.watchUnsavedEdits(this, &ctx_.fields, [this] { return ctx_.saveCurrentField(); });
+  kit_.unsaved.watch(this, &session_.fields(),
+                     [this] { return kit_.errors.runAndTell([this] { return SaveCurrentField(session_); }); });
   {
     const QSignalBlocker block(year_);
-    year_->setCurrentText(ctx_.state.s_rok);
+    year_->setCurrentText(kit_.state.s_rok);
   }
-  if (ctx_.farms.isOpen()) ctx_.run([this] { listFields(); });
+  if (session_.farms().isOpen()) kit_.run([this] { listFields(); });
 }
 
 void FarmScreen::buildUi() {
   // Heading and close.
   auto* top = new QHBoxLayout;
-  heading_ = ScreenHeading(ctx_.state);
+  heading_ = ScreenHeading(kit_.state);
   top->addWidget(new QLabel(QStringLiteral("<b>Dane wejściowe</b>")));
   top->addSpacing(20);
   top->addWidget(heading_, 1);
@@ -87,31 +88,31 @@ void FarmScreen::buildUi() {
   farmName_->setAccessibleName(QStringLiteral("Rolnik"));
   farmName_->setEnabled(false);
   // An existing farm is renamed with "!" only: its fields carry the name.
-  BindEdit(farmName_, &ctx_.farms, QStringLiteral("rolnik"), ctx_.dialogs, [this] { return newFarm_; });
+  BindEdit(farmName_, &session_.farms(), QStringLiteral("rolnik"), kit_.dialogs, [this] { return newFarm_; });
   fg->addWidget(new QLabel(QStringLiteral("Rolnik")), 0, 0);
   fg->addWidget(farmName_, 0, 1, 1, 4);
   farmNumber_ = new QLineEdit;
   farmNumber_->setEnabled(false);
-  BindEdit(farmNumber_, &ctx_.farms, QStringLiteral("nr_armir"), ctx_.dialogs);
+  BindEdit(farmNumber_, &session_.farms(), QStringLiteral("nr_armir"), kit_.dialogs);
   fg->addWidget(new QLabel(QStringLiteral("Nr ARIMR ")), 1, 0);
   fg->addWidget(farmNumber_, 1, 1, 1, 2);
   fg->addWidget(new QLabel(QStringLiteral("/ Gospod.")), 1, 3);
   auto* area = NumberEntry(QStringLiteral("Powierzchnia gospodarstwa"));
-  BindEdit(area, &ctx_.farms, QStringLiteral("powierz_gosp"), ctx_.dialogs);
+  BindEdit(area, &session_.farms(), QStringLiteral("powierz_gosp"), kit_.dialogs);
   fg->addWidget(new QLabel(QStringLiteral("Powierzchnia")), 2, 0);
   fg->addWidget(area, 2, 1);
   fg->addWidget(new QLabel(QStringLiteral("ha  użytków rolnych")), 2, 2, 1, 2);
   auto* djp = NumberEntry(QStringLiteral("DJP obsada zwierząt"));
-  BindEdit(djp, &ctx_.farms, QStringLiteral("djp"), ctx_.dialogs);
+  BindEdit(djp, &session_.farms(), QStringLiteral("djp"), kit_.dialogs);
   fg->addWidget(new QLabel(QStringLiteral("DJP obsada zwierząt")), 3, 0);
   fg->addWidget(djp, 3, 1);
   auto* stock = NumberEntry(QStringLiteral("Zapas nawozów naturalnych stałych"));
   stock->setMaximumWidth(60);
   stock->setToolTip(QStringLiteral("Zapas nawozów naturalnych stałych"));
-  BindEdit(stock, &ctx_.farms, QStringLiteral("zakup_nawozy_stale"), ctx_.dialogs);
+  BindEdit(stock, &session_.farms(), QStringLiteral("zakup_nawozy_stale"), kit_.dialogs);
   fg->addWidget(stock, 3, 2);
   auto* intensive = new QCheckBox(QStringLiteral("Uprawa intensywna"));
-  BindCheck(intensive, &ctx_.farms, QStringLiteral("uprawa_intensywna"));
+  BindCheck(intensive, &session_.farms(), QStringLiteral("uprawa_intensywna"));
   fg->addWidget(intensive, 4, 0, 1, 2);
   auto* plans = new QHBoxLayout;
   plans->addWidget(new QLabel(QStringLiteral("Plan")));
@@ -120,7 +121,7 @@ void FarmScreen::buildUi() {
                                                             {"nawożenia NPK", "plan_nawozenia"}};
   for (const auto& [caption, column] : planChecks) {
     auto* c = new QCheckBox(QString::fromUtf8(caption));
-    BindCheck(c, &ctx_.farms, QLatin1String(column));
+    BindCheck(c, &session_.farms(), QLatin1String(column));
     plans->addWidget(c);
   }
   plans->addStretch();
@@ -135,7 +136,7 @@ void FarmScreen::buildUi() {
   auto* delFarm = ScreenButton(QStringLiteral("X"), QStringLiteral("Kasowanie gospodarstwa"));
   auto* rename = ScreenButton(QStringLiteral("!"), QStringLiteral("Zmiana nazwy Gospodarstwa"));
   auto* sum = ScreenButton(QStringLiteral("Σ"), QStringLiteral("Wylicz powierzchnię gospodarstwa na podstawie działek"));
-  farmIndicator_ = new EditIndicator(&ctx_.farms);
+  farmIndicator_ = new EditIndicator(&session_.farms());
   for (QWidget* w : std::initializer_list<QWidget*>{more, farmListUp_, addFarmB, farmEdit_, farmSave_, delFarm, rename, sum, farmIndicator_})
     farmButtons->addWidget(w);
   farmButtons->addStretch();
@@ -146,7 +147,7 @@ void FarmScreen::buildUi() {
   farmListUp_->hide();
 
   connect(more, &QPushButton::clicked, this, [this] {
-    ctx_.run([this] { listFields(); });
+    kit_.run([this] { listFields(); });
     const bool show = farmGrid_->isHidden();
     farmGrid_->setVisible(show);
     farmListUp_->setVisible(show);
@@ -154,7 +155,7 @@ void FarmScreen::buildUi() {
   auto hideFarms = [this] {
     farmGrid_->hide();
     farmListUp_->hide();
-    ctx_.run([this] { listFields(); });
+    kit_.run([this] { listFields(); });
   };
   connect(farmListUp_, &QPushButton::clicked, this, hideFarms);
   connect(addFarmB, &QPushButton::clicked, this, &FarmScreen::addFarm);
@@ -166,7 +167,7 @@ void FarmScreen::buildUi() {
 
   farmGrid_ = new QTableView;
   farmGrid_->setObjectName(QStringLiteral("farmGrid"));
-  farmModel_ = new DatasetModel(&ctx_.farms,
+  farmModel_ = new DatasetModel(&session_.farms(),
                                 {{QStringLiteral("rolnik"), QStringLiteral("Rolnik"), 191},
                                  {QStringLiteral("nr_armir"), QStringLiteral("Nr ARMIR"), 120},
                                  {QStringLiteral("powierz_gosp"), QStringLiteral("Pow,"), 50},
@@ -211,7 +212,7 @@ void FarmScreen::buildUi() {
   lg->setColumnStretch(7, 1);
   fieldGrid_ = new QTableView;
   fieldGrid_->setObjectName(QStringLiteral("fieldGrid"));
-  fieldModel_ = new DatasetModel(&ctx_.fields,
+  fieldModel_ = new DatasetModel(&session_.fields(),
                                  {{QStringLiteral("nr_dzialki"), QStringLiteral("Nr działki"), 129},
                                   {QStringLiteral("nr_pola"), QStringLiteral("Nr pola"), 50},
                                   {QStringLiteral("powierz_uprawy"), QStringLiteral("Pow. "), 50},
@@ -223,11 +224,9 @@ void FarmScreen::buildUi() {
   fieldGrid_->setMinimumHeight(160);
   lg->addWidget(fieldGrid_, 2, 0, 1, 8);
 
-  auto relist = [this] { ctx_.run([this] { listFields(); }); };
+  auto relist = [this] { kit_.run([this] { listFields(); }); };
   // A new year or order also refreshes the livestock list, which follows the year.
-  auto refreshLivestock = [this] {
-    if (auto* livestock = ctx_.existingScreen<LivestockScreen>()) livestock->refreshList();
-  };
+  auto refreshLivestock = [this] { herd_.requestRelist(); };
   for (QComboBox* c : {year_, sort_}) {
     connect(c, &QComboBox::currentTextChanged, this, [relist, refreshLivestock] {
       relist();
@@ -252,20 +251,20 @@ void FarmScreen::buildUi() {
   auto* dg = new QGridLayout(fieldBox);
   int row = 0;
   auto addNumber = [&](const QString& caption, const QString& column, const QString& unit) {
-    return AddNumberRow(dg, row, caption, &ctx_.fields, column, unit, ctx_.dialogs);
+    return AddNumberRow(dg, row, caption, &session_.fields(), column, unit, kit_.dialogs);
   };
   auto* rok = NumberEntry();
   rok->setAccessibleName(QStringLiteral("Rok zbioru"));
-  BindEdit(rok, &ctx_.fields, QStringLiteral("rok"), ctx_.dialogs);
+  BindEdit(rok, &session_.fields(), QStringLiteral("rok"), kit_.dialogs);
   dg->addWidget(new QLabel(QStringLiteral("Rok zbioru")), row, 0);
   dg->addWidget(rok, row++, 1);
   auto* parcel = new QLineEdit;
   parcel->setAccessibleName(QStringLiteral("Nr działki"));
-  BindEdit(parcel, &ctx_.fields, QStringLiteral("nr_dzialki"), ctx_.dialogs);
+  BindEdit(parcel, &session_.fields(), QStringLiteral("nr_dzialki"), kit_.dialogs);
   auto* fieldNo = new QLineEdit;
   fieldNo->setAccessibleName(QStringLiteral("Nr pola"));
   fieldNo->setMaximumWidth(70);
-  BindEdit(fieldNo, &ctx_.fields, QStringLiteral("nr_pola"), ctx_.dialogs);
+  BindEdit(fieldNo, &session_.fields(), QStringLiteral("nr_pola"), kit_.dialogs);
   auto* numbers = new QHBoxLayout;
   numbers->addWidget(parcel);
   numbers->addWidget(new QLabel(QStringLiteral("/")));
@@ -278,7 +277,7 @@ void FarmScreen::buildUi() {
     auto* c = new QComboBox;
     c->setAccessibleName(caption);
     c->setMinimumContentsLength(24);
-    BindCombo(c, &ctx_.fields, column, ctx_.dialogs);
+    BindCombo(c, &session_.fields(), column, kit_.dialogs);
     dg->addWidget(new QLabel(caption), row, 0);
     dg->addWidget(c, row++, 1, 1, 3);
     return c;
@@ -286,20 +285,20 @@ void FarmScreen::buildUi() {
   crop_ = makeCrop(QStringLiteral("Gatunek rośliny"), QStringLiteral("gatunek_rosliny"));
   addNumber(QStringLiteral("Prognozowany plon"), QStringLiteral("prog_plon"), QStringLiteral("t/ha"));
   auto* ploughed = new QCheckBox(QStringLiteral("przyorany produkt uboczny"));
-  BindCheck(ploughed, &ctx_.fields, QStringLiteral("przyoranie"));
+  BindCheck(ploughed, &session_.fields(), QStringLiteral("przyoranie"));
   dg->addWidget(ploughed, row++, 3);
   previousCrop_ = makeCrop(QStringLiteral("Gatunek przedplonu"), QStringLiteral("gatunek_przedplon"));
   addNumber(QStringLiteral("Plon przedplonu "), QStringLiteral("plon_przedplon"), QStringLiteral("t/ha"));
   ++row;
   auto* manure = new QCheckBox;
   manure->setAccessibleName(QStringLiteral("Obornik pod przedplon"));
-  BindCheck(manure, &ctx_.fields, QStringLiteral("obornik_przedplon"));
+  BindCheck(manure, &session_.fields(), QStringLiteral("obornik_przedplon"));
   dg->addWidget(new QLabel(QStringLiteral("Obornik pod przedplon")), row, 0);
   dg->addWidget(manure, row++, 1);
   addNumber(QStringLiteral("Dawka azotu w oborniku"), QStringLiteral("dawka_n_przedplon"), QStringLiteral("kg N/ha"));
   ++row;
   auto* byProduct = new QCheckBox(QStringLiteral("przyoranie"));
-  BindCheck(byProduct, &ctx_.fields, QStringLiteral("produkt_uboczny"));
+  BindCheck(byProduct, &session_.fields(), QStringLiteral("produkt_uboczny"));
   dg->addWidget(new QLabel(QStringLiteral("Produkt uboczny przedplonu")), row, 0);
   dg->addWidget(byProduct, row++, 1);
   catchCrop_ = makeCrop(QStringLiteral("Gutunek międzyplonu"), QStringLiteral("gatunek_miedzyplon"));
@@ -307,10 +306,10 @@ void FarmScreen::buildUi() {
   // While a field is edited, a chosen crop is stored at once and editing goes on.
   for (QComboBox* c : {crop_, previousCrop_, catchCrop_}) {
     connect(c, &QComboBox::textActivated, this, [this] {
-      if (!ctx_.fields.isEditing()) return;
-      ctx_.run([this] {
-        ctx_.fields.post();
-        ctx_.fields.edit();
+      if (!session_.fields().isEditing()) return;
+      kit_.run([this] {
+        session_.fields().post();
+        session_.fields().edit();
       });
     });
   }
@@ -318,11 +317,11 @@ void FarmScreen::buildUi() {
   // lists take nothing at all.
   for (QComboBox* c : {crop_, previousCrop_, catchCrop_}) {
     c->installEventFilter(this);
-    LockWhenBrowsing(c, &ctx_.fields);
+    LockWhenBrowsing(c, &session_.fields());
   }
-  FillFromPickList(crop_, ctx_, [](const PickLists& l) { return l.fieldCrops; }, &ctx_.fields);
-  FillFromPickList(previousCrop_, ctx_, [](const PickLists& l) { return l.previousCrops; }, &ctx_.fields);
-  FillFromPickList(catchCrop_, ctx_, [](const PickLists& l) { return l.catchCrops; }, &ctx_.fields);
+  FillFromPickList(crop_, kit_.pickLists, [](const PickLists& l) { return l.fieldCrops; }, &session_.fields());
+  FillFromPickList(previousCrop_, kit_.pickLists, [](const PickLists& l) { return l.previousCrops; }, &session_.fields());
+  FillFromPickList(catchCrop_, kit_.pickLists, [](const PickLists& l) { return l.catchCrops; }, &session_.fields());
 
   auto* fieldButtons = new QHBoxLayout;
   auto* addFieldB = ScreenButton(QStringLiteral("Dodaj pole"), QStringLiteral("Dodaj pole"));
@@ -333,7 +332,7 @@ void FarmScreen::buildUi() {
   wholeList_->setToolTip(QStringLiteral("Zaznaczenie umożliwia wykasowanie całej listy działek."));
   auto* nextYear = ScreenButton(QStringLiteral("Nowy rok"), QStringLiteral("Nowy rok"), QStringLiteral("Kopiowanie dzaiłek w nowym roku"));
   auto* printB = ScreenButton(QStringLiteral("Wydruk"), QStringLiteral("Wydruk"));
-  fieldIndicator_ = new EditIndicator(&ctx_.fields);
+  fieldIndicator_ = new EditIndicator(&session_.fields());
   for (QWidget* w : std::initializer_list<QWidget*>{addFieldB, fieldEdit_, fieldSave_, delField, wholeList_, nextYear, printB, fieldIndicator_})
     fieldButtons->addWidget(w);
   fieldButtons->addStretch();
@@ -361,7 +360,7 @@ void FarmScreen::buildUi() {
   previous->setToolTip(QStringLiteral("Import przedplonu lub rośliny głównej"));
   editMode_ = new QCheckBox(QStringLiteral("tryb edycji"));
   editMode_->setToolTip(QStringLiteral("Po funkcji Zapisz, ponowne przejście w tryb edycji Popraw."));
-  editMode_->setChecked(ctx_.state.s_edycja);
+  editMode_->setChecked(kit_.state.s_edycja);
   others->addWidget(fieldData, 0, 0);
   others->addWidget(arrow, 0, 1);
   others->addWidget(livestock, 0, 2);
@@ -376,29 +375,22 @@ void FarmScreen::buildUi() {
   others->addWidget(editMode_, 3, 0);
   connect(fieldData, &QPushButton::clicked, this, &FarmScreen::showFieldData);
   connect(arrow, &QPushButton::clicked, this, &FarmScreen::showFieldData);
-  FillFromPickList(cropFilter_, ctx_, [](const PickLists& l) { return l.fieldListCropFilter; });
+  FillFromPickList(cropFilter_, kit_.pickLists, [](const PickLists& l) { return l.fieldListCropFilter; });
   connect(livestock, &QPushButton::clicked, this, &FarmScreen::openLivestock);
-  connect(editMode_, &QCheckBox::toggled, this, [this](bool on) { ctx_.state.setEdycja(on); });
-  const std::pair<QPushButton*, const char*> planButtons[] = {{planN, "Form3"}, {planMax, "Form4"}, {planAll, "Form5"}};
-  for (const auto& [b, form] : planButtons) {
-    const QString name = QLatin1String(form);
-    b->setEnabled(ctx_.hasScreen(name));
-    connect(b, &QPushButton::clicked, this, [this, name] {
+  connect(editMode_, &QCheckBox::toggled, this, [this](bool on) { kit_.state.setEdycja(on); });
+  const std::pair<QPushButton*, ScreenId> planButtons[] = {
+      {planN, ScreenId::NitrogenPlan}, {planMax, ScreenId::MaxDose}, {planAll, ScreenId::NutrientPlan}};
+  for (const auto& [b, id] : planButtons) {
+    connect(b, &QPushButton::clicked, this, [this, id = id] {
       saveField();
-      ctx_.showScreen(name);
+      kit_.navigator.show(id);
     });
   }
-  fieldData->setEnabled(ctx_.hasScreen(QLatin1String(FieldDataScreen::kForm)));
-  arrow->setEnabled(fieldData->isEnabled());
-  livestock->setEnabled(ctx_.hasScreen(QLatin1String(LivestockScreen::kForm)));
-  importExport->setEnabled(ctx_.hasScreen(QStringLiteral("Form19")));
-  importArimr->setEnabled(importExport->isEnabled());
-  previous->setEnabled(importExport->isEnabled());
-  connect(importExport, &QPushButton::clicked, this, [this] { ctx_.showScreen(QStringLiteral("Form19")); });
+  connect(importExport, &QPushButton::clicked, this, [this] { kit_.navigator.show(ScreenId::Exchange); });
   // The import screen reads the parcel file; the box says whether its crops are previous crops.
   connect(importArimr, &QPushButton::clicked, this, [this, previous] {
-    if (QWidget* w = ctx_.showScreen(QStringLiteral("Form19")))
-      QMetaObject::invokeMethod(w, "importArimr", Q_ARG(bool, previous->isChecked()));
+    kit_.navigator.show(ScreenId::Exchange,
+                        previous->isChecked() ? OpenRequest::ImportArimrPreviousCrop : OpenRequest::ImportArimr);
   });
 
   auto* right = new QVBoxLayout;
@@ -427,7 +419,7 @@ bool FarmScreen::eventFilter(QObject* watched, QEvent* event) {
   if (watched == year_ || watched == sort_ || watched == catchCrop_) return true;
   if (watched == crop_ || watched == previousCrop_) {
     auto* combo = static_cast<QComboBox*>(watched);
-    if (!ctx_.fields.isEditing()) return true;
+    if (!session_.fields().isEditing()) return true;
     QStringList entries;
     for (int i = 0; i < combo->count(); ++i) entries << combo->itemText(i);
     // The empty entry (and "Ugór" of the previous crops) are passed over.
@@ -442,69 +434,69 @@ bool FarmScreen::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-bool FarmScreen::farmEditing() const { return ctx_.farms.isEditing(); }
-bool FarmScreen::fieldEditing() const { return ctx_.fields.isEditing(); }
+bool FarmScreen::farmEditing() const { return session_.farms().isEditing(); }
+bool FarmScreen::fieldEditing() const { return session_.fields().isEditing(); }
 
 void FarmScreen::setFarmEditMode(bool on) {
   if (!on) newFarm_ = false;
-  farmEdit_->setEnabled(!on && ctx_.farms.currentRow() >= 0);
+  farmEdit_->setEnabled(!on && session_.farms().currentRow() >= 0);
   farmSave_->setEnabled(on);
   farmNumber_->setEnabled(on);
   if (!on) farmName_->setEnabled(false);
-  emit ctx_.farms.rowValuesChanged(ctx_.farms.currentRow());  // the name's read-only state follows
+  emit session_.farms().rowValuesChanged(session_.farms().currentRow());  // the name's read-only state follows
 }
 
 void FarmScreen::setFieldEditMode(bool on) {
-  fieldEdit_->setEnabled(!on && !ctx_.fields.isEmpty());
+  fieldEdit_->setEnabled(!on && !session_.fields().isEmpty());
   fieldSave_->setEnabled(on);
 }
 
 void FarmScreen::applyFilter() {
-  ctx_.session.setFilter({fieldFilter_->text(), cropFilter_->currentText(), sort_->currentText()});
+  session_.setFilter({fieldFilter_->text(), cropFilter_->currentText(), sort_->currentText()});
 }
 
 void FarmScreen::listFarms() {
   applyFilter();
-  ctx_.state.s_rok = year_->currentText();
-  ctx_.session.listFarms();
+  kit_.state.s_rok = year_->currentText();
+  session_.listFarms();
 }
 
 void FarmScreen::listFields() {
   applyFilter();
-  ctx_.state.s_rok = year_->currentText();
-  ctx_.session.listFields();
-  setFieldEditMode(ctx_.fields.isEditing());
+  kit_.state.s_rok = year_->currentText();
+  session_.listFields();
+  setFieldEditMode(session_.fields().isEditing());
 }
 
 void FarmScreen::addFarm() {
-  ctx_.run([this] {
-    if (!ctx_.farms.isOpen()) listFarms();
-    ctx_.farms.append();
-    ctx_.farms.setText(QStringLiteral("rok"), QString::number(QDate::currentDate().year()));
-    ctx_.farms.setText(QStringLiteral("data"), TodayText());
-    ctx_.farms.post();
+  kit_.run([this] {
+    if (!session_.farms().isOpen()) listFarms();
+    session_.farms().append();
+    session_.farms().setText(QStringLiteral("rok"), QString::number(QDate::currentDate().year()));
+    session_.farms().setText(QStringLiteral("data"), TodayText());
+    session_.farms().post();
     // The field list follows the new farm at once: it has no fields yet.
     listFields();
     newFarm_ = true;
-    ctx_.farms.edit();
+    session_.farms().edit();
     farmName_->setEnabled(true);
     farmName_->setFocus();
-    ctx_.dialogs->message(QStringLiteral("Wpisz poprawnie nazwę gospodarstwa."));
+    kit_.dialogs->message(QStringLiteral("Wpisz poprawnie nazwę gospodarstwa."));
   });
 }
 
 void FarmScreen::editFarm() {
-  ctx_.run([this] {
-    if (ctx_.farms.currentRow() < 0) return;
-    ctx_.farms.edit();
+  kit_.run([this] {
+    if (session_.farms().currentRow() < 0) return;
+    session_.farms().edit();
     farmName_->setEnabled(true);  // read-only: an existing farm is renamed with "!"
     farmNumber_->setEnabled(true);
   });
 }
 
 void FarmScreen::saveFarm() {
-  ctx_.run([this] {
-    Dataset& farm = ctx_.farms;
+  kit_.run([this] {
+    Dataset& farm = session_.farms();
     farm.tryPost();
     if (farm.currentRow() < 0) return;
     const Obligations o = DecideObligations(farm.number(QStringLiteral("powierz_gosp")), farm.number(QStringLiteral("djp")),
@@ -512,71 +504,71 @@ void FarmScreen::saveFarm() {
     farm.setFlag(QStringLiteral("plan_azot"), o.planAzot);
     farm.setFlag(QStringLiteral("plan_azot_maks"), o.planAzotMaks);
     farm.post();
-    for (const QString& m : o.messages) ctx_.dialogs->message(m);
+    for (const QString& m : o.messages) kit_.dialogs->message(m);
     listFields();
   });
 }
 
 void FarmScreen::deleteFarm() {
-  Dataset& farm = ctx_.farms;
+  Dataset& farm = session_.farms();
   if (farm.isEmpty()) return;
-  ctx_.dialogs->message(QStringLiteral("Uwaga! Kasowanie wszystkich działek i gospodarstwa."));
+  kit_.dialogs->message(QStringLiteral("Uwaga! Kasowanie wszystkich działek i gospodarstwa."));
   const QString text = farm.text(QStringLiteral("rolnik")) + QLatin1Char(' ') + farm.text(QStringLiteral("nr_armir")) +
                        QLatin1Char(' ') + farm.text(QStringLiteral("rok"));
   QString answer = text;
-  if (!ctx_.dialogs->input(QStringLiteral("Czy skasować gospodarstwo?"), QStringLiteral("Kasowanie gospodarstwa."), answer)) return;
+  if (!kit_.dialogs->input(QStringLiteral("Czy skasować gospodarstwo?"), QStringLiteral("Kasowanie gospodarstwa."), answer)) return;
   answer = text;
-  if (!ctx_.dialogs->input(QStringLiteral("Czy jesteś pewien utraty danych?"), QStringLiteral("Kasowanie gospodarstwa."), answer))
+  if (!kit_.dialogs->input(QStringLiteral("Czy jesteś pewien utraty danych?"), QStringLiteral("Kasowanie gospodarstwa."), answer))
     return;
-  ctx_.run([this] {
-    ctx_.farms.cancel();
-    DeleteFarm(ctx_.fields, ctx_.farms.value(QStringLiteral("Id")));
+  kit_.run([this] {
+    session_.farms().cancel();
+    DeleteFarm(session_.fields(), session_.farms().value(QStringLiteral("Id")));
     listFarms();
-    ctx_.dialogs->message(QStringLiteral("Skasowano dane Gospodarstwa wraz z działkami."));
+    kit_.dialogs->message(QStringLiteral("Skasowano dane Gospodarstwa wraz z działkami."));
   });
 }
 
 void FarmScreen::renameFarm() {
-  if (ctx_.farms.currentRow() < 0) return;
-  ctx_.dialogs->message(QStringLiteral("Uwaga! Zmiana nazwy gospodarstwa."));
-  const QString oldName = ctx_.farms.text(QStringLiteral("rolnik"));
+  if (session_.farms().currentRow() < 0) return;
+  kit_.dialogs->message(QStringLiteral("Uwaga! Zmiana nazwy gospodarstwa."));
+  const QString oldName = session_.farms().text(QStringLiteral("rolnik"));
   QString answer = oldName;
-  if (!ctx_.dialogs->input(QStringLiteral("Czy zmienić nazwę gospodarstwa?"), QStringLiteral("Obecna nazwa gospodarstwa."), answer))
+  if (!kit_.dialogs->input(QStringLiteral("Czy zmienić nazwę gospodarstwa?"), QStringLiteral("Obecna nazwa gospodarstwa."), answer))
     return;
   QString newName;
-  if (!ctx_.dialogs->input(QStringLiteral("Nowa nazwy Gospodarstwa"), QStringLiteral("Podaj nową nazwę Gospodarstwa: "), newName) ||
+  if (!kit_.dialogs->input(QStringLiteral("Nowa nazwy Gospodarstwa"), QStringLiteral("Podaj nową nazwę Gospodarstwa: "), newName) ||
       newName.isEmpty())
     return;
-  ctx_.run([&] {
-    ctx_.farms.cancel();
+  kit_.run([&] {
+    session_.farms().cancel();
     RenameFarm(oldName, newName);
-    ctx_.state.s_rolnik = newName;
-    ctx_.farms.setSql(QStringLiteral("SELECT * \nFROM vesk_gospodarstwa\nWHERE Rolnik=?\nORDER BY rolnik, rok"), {newName});
-    ctx_.farms.open();
+    kit_.state.s_rolnik = newName;
+    session_.farms().setSql(QStringLiteral("SELECT * \nFROM vesk_gospodarstwa\nWHERE Rolnik=?\nORDER BY rolnik, rok"), {newName});
+    session_.farms().open();
     listFields();
   });
 }
 
 void FarmScreen::sumFarmArea() {
-  if (ctx_.farms.currentRow() < 0) return;
-  QString answer = ctx_.farms.text(QStringLiteral("rolnik"));
-  if (!ctx_.dialogs->input(QStringLiteral("Czy przeliczyć powierzchnię listy działek ?"),
+  if (session_.farms().currentRow() < 0) return;
+  QString answer = session_.farms().text(QStringLiteral("rolnik"));
+  if (!kit_.dialogs->input(QStringLiteral("Czy przeliczyć powierzchnię listy działek ?"),
                            QStringLiteral("Przeliczanie powierzchni gospodarstwa."), answer))
     return;
-  ctx_.run([this] {
-    ctx_.farms.setNumber(QStringLiteral("powierz_gosp"), ListedFieldArea(ctx_.fields));
-    ctx_.farms.post();
+  kit_.run([this] {
+    session_.farms().setNumber(QStringLiteral("powierz_gosp"), ListedFieldArea(session_.fields()));
+    session_.farms().post();
   });
 }
 
 void FarmScreen::addField() {
-  Dataset& farm = ctx_.farms;
-  if (const QString problem = ctx_.session.farmProblem(); !problem.isEmpty()) {
-    ctx_.dialogs->message(problem);
+  Dataset& farm = session_.farms();
+  if (const QString problem = session_.farmProblem(); !problem.isEmpty()) {
+    kit_.dialogs->message(problem);
     return;
   }
-  ctx_.run([this, &farm] {
-    Dataset& f = ctx_.fields;
+  kit_.run([this, &farm] {
+    Dataset& f = session_.fields();
     if (!f.isOpen()) listFields();
     f.append();
     f.setText(QStringLiteral("rok"), year_->currentText());
@@ -597,32 +589,32 @@ void FarmScreen::addField() {
 }
 
 void FarmScreen::editField() {
-  ctx_.run([this] { ctx_.session.editField(); });
+  kit_.run([this] { session_.editField(); });
 }
 
 void FarmScreen::saveField() {
   // The farm total follows the year and the "Pole:" filter as they stand.
   applyFilter();
-  ctx_.saveCurrentField();
+  kit_.errors.runAndTell([this] { return SaveCurrentField(session_); });
 }
 
 void FarmScreen::deleteField() {
-  Dataset& f = ctx_.fields;
+  Dataset& f = session_.fields();
   if (f.isEmpty() || f.currentRow() < 0) return;
   QString text = f.text(QStringLiteral("nr_dzialki")) + QLatin1Char(' ') + f.text(QStringLiteral("gatunek_rosliny")) +
                  QLatin1Char(' ') + f.text(QStringLiteral("data"));
   if (wholeList_->isChecked()) {
-    if (!ctx_.dialogs->input(QStringLiteral("Czy skasować wszystkie działki?"), QStringLiteral("Kasowanie całej listy od:"), text))
+    if (!kit_.dialogs->input(QStringLiteral("Czy skasować wszystkie działki?"), QStringLiteral("Kasowanie całej listy od:"), text))
       return;
-    ctx_.run([this, &f] {
+    kit_.run([this, &f] {
       f.cancel();
       DeleteListedFields(f);
       wholeList_->setChecked(false);
       listFields();
     });
   } else {
-    if (!ctx_.dialogs->input(QStringLiteral("Czy skasować pozycję?"), QStringLiteral("Kasowanie pozycji."), text)) return;
-    ctx_.run([&f] {
+    if (!kit_.dialogs->input(QStringLiteral("Czy skasować pozycję?"), QStringLiteral("Kasowanie pozycji."), text)) return;
+    kit_.run([&f] {
       f.cancel();
       f.remove();
     });
@@ -630,66 +622,66 @@ void FarmScreen::deleteField() {
 }
 
 void FarmScreen::newYear() {
-  Dataset& f = ctx_.fields;
+  Dataset& f = session_.fields();
   if (f.isEmpty()) return;
-  ctx_.run([this, &f] {
-    const int n = ctx_.state.s_rok.toInt() + 1;
-    ctx_.state.s_rolnik = ctx_.farms.text(QStringLiteral("rolnik"));
-    ctx_.state.s_rok = year_->currentText();
-    const QString nrArmir = ctx_.farms.text(QStringLiteral("nr_armir"));
-    if (FieldCountInYear(n, ctx_.state.s_rolnik) > 0)
-      ctx_.dialogs->message(QStringLiteral("Działki w roku %1 są już zarejestrowane.").arg(n));
+  kit_.run([this, &f] {
+    const int n = kit_.state.s_rok.toInt() + 1;
+    kit_.state.s_rolnik = session_.farms().text(QStringLiteral("rolnik"));
+    kit_.state.s_rok = year_->currentText();
+    const QString nrArmir = session_.farms().text(QStringLiteral("nr_armir"));
+    if (FieldCountInYear(n, kit_.state.s_rolnik) > 0)
+      kit_.dialogs->message(QStringLiteral("Działki w roku %1 są już zarejestrowane.").arg(n));
     QString answer = QString::number(n);
-    if (ctx_.dialogs->input(QStringLiteral("Czy skopiować działki, ilość=%1 ?").arg(f.rowCount()),
+    if (kit_.dialogs->input(QStringLiteral("Czy skopiować działki, ilość=%1 ?").arg(f.rowCount()),
                             QStringLiteral("Kopiowanie działek do roku: "), answer)) {
       f.tryPost();
-      CopyFieldsToYear(f, n, ctx_.state.s_rolnik, nrArmir);
-      ctx_.dialogs->message(QStringLiteral("Działki skopiowano do roku: %1").arg(n));
+      CopyFieldsToYear(f, n, kit_.state.s_rolnik, nrArmir);
+      kit_.dialogs->message(QStringLiteral("Działki skopiowano do roku: %1").arg(n));
     }
     answer = QString::number(n);
-    if (ctx_.dialogs->input(QStringLiteral("Czy przenieść zapas nawozów naturalnych?"), QStringLiteral("Kopiowanie zapasów do roku: "),
+    if (kit_.dialogs->input(QStringLiteral("Czy przenieść zapas nawozów naturalnych?"), QStringLiteral("Kopiowanie zapasów do roku: "),
                             answer)) {
-      CarryOverNaturalFertiliserStock(ctx_.state.s_rok, ctx_.state.s_rolnik, nrArmir);
-      ctx_.dialogs->message(QStringLiteral("Zapasy nawozów naturalnych skopiowano do roku: %1").arg(n));
+      CarryOverNaturalFertiliserStock(kit_.state.s_rok, kit_.state.s_rolnik, nrArmir);
+      kit_.dialogs->message(QStringLiteral("Zapasy nawozów naturalnych skopiowano do roku: %1").arg(n));
     }
   });
 }
 
 void FarmScreen::print() {
-  ctx_.run([this] {
-    Report& report = ctx_.planReport();
+  kit_.run([this] {
+    Report& report = planReport_;
     report.load(QStringLiteral("Dane_wejsciowe.fr3"));
     report.prepare();
-    ShowReport(report, this, ctx_.dialogs);
+    ShowReport(report, this, kit_.dialogs);
   });
 }
 
 void FarmScreen::showFieldData() {
-  if (auto* fieldData = ctx_.showScreen<FieldDataScreen>()) fieldData->hideFarmScreenExtras();
+  kit_.navigator.show(ScreenId::FieldData, OpenRequest::FromFarmScreen);
 }
 
 void FarmScreen::openLivestock() {
   if (farmEditing()) saveFarm();
-  if (const QString problem = ctx_.session.farmProblem(); !problem.isEmpty()) {
-    ctx_.dialogs->message(problem);
+  if (const QString problem = session_.farmProblem(); !problem.isEmpty()) {
+    kit_.dialogs->message(problem);
     return;
   }
-  ctx_.state.s_rolnik = ctx_.farms.text(QStringLiteral("rolnik"));
-  ctx_.state.s_rok = year_->currentText();
-  emit ctx_.state.changed();
-  if (auto* livestock = ctx_.showScreen<LivestockScreen>()) livestock->openFromFarmScreen();
+  kit_.state.s_rolnik = session_.farms().text(QStringLiteral("rolnik"));
+  kit_.state.s_rok = year_->currentText();
+  emit kit_.state.changed();
+  kit_.navigator.show(ScreenId::Livestock, OpenRequest::FromFarmScreen);
 }
 
 void FarmScreen::closeEvent(QCloseEvent* event) {
-  if (!ctx_.resolveUnsavedEdits(this)) event->ignore();
+  if (!kit_.unsaved.resolve(this)) event->ignore();
 }
 
 void FarmScreen::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (ctx_.state.s_edycja) editField();
+  if (kit_.state.s_edycja) editField();
   // Told once the screen is on view, not over the menu.
-  if (ctx_.farms.isOpen() && ctx_.farms.isEmpty())
-    QMetaObject::invokeMethod(this, [this] { ctx_.dialogs->message(QStringLiteral("Załóż gospodarstwo")); }, Qt::QueuedConnection);
+  if (session_.farms().isOpen() && session_.farms().isEmpty())
+    QMetaObject::invokeMethod(this, [this] { kit_.dialogs->message(QStringLiteral("Załóż gospodarstwo")); }, Qt::QueuedConnection);
 }
 
 }  // namespace ravelta

@@ -1,6 +1,7 @@
 #pragma once
-// Form2 "Dane wejściowe": farms and the field list of a farm and year, the hub of the program.
+// "Dane wejściowe": farms and the field list of a farm and year, the hub of the program.
 #include <QWidget>
+#include "ui/screen_kit.h"
 
 
 class QCheckBox;
@@ -12,15 +13,18 @@ class QTableView;
 
 namespace ravelta {
 
-class AppContext;
+class FieldSession;
+class HerdSession;
+class Report;
 class EditIndicator;
 class DatasetModel;
 
 class FarmScreen : public QWidget {
   Q_OBJECT
  public:
-  static constexpr char kForm[] = "Form2";
-  explicit FarmScreen(AppContext& ctx, QWidget* parent = nullptr);
+  static constexpr char kForm[] = "Form2";  // the window's object name
+  static constexpr ScreenId kId = ScreenId::Farm;
+  FarmScreen(const ScreenKit& kit, FieldSession& session, HerdSession& herd, Report& planReport, QWidget* parent = nullptr);
 
   // Actions (the buttons run these; other screens call them too).
   void listFarms();         // "Lista": the farm query
@@ -65,7 +69,10 @@ class FarmScreen : public QWidget {
   void setFieldEditMode(bool on);
   void applyFilter();  // the list filters into the field session
 
-  AppContext& ctx_;
+  ScreenKit kit_;
+  FieldSession& session_;
+  HerdSession& herd_;
+  Report& planReport_;
   QComboBox* year_ = nullptr;
   QComboBox* sort_ = nullptr;
   QLineEdit* fieldFilter_ = nullptr;

@@ -17,11 +17,12 @@
 #include <QVBoxLayout>
 #include <functional>
 
-#include "ui/app_context.h"
 #include "ui/bindings.h"
-#include "ui/pick_lists.h"
+#include "store/pick_lists.h"
 #include "farm/soil_classes.h"
 #include "livestock/herd.h"
+#include "plan/field_saving.h"
+#include "plan/field_session.h"
 #include "store/dataset.h"
 #include "store/vocabulary.h"
 
@@ -55,35 +56,40 @@ QString GroupSuffix(NaturalGroup group) { return group == NaturalGroup::I ? QStr
 
 }  // namespace
 
-FieldDataScreen::FieldDataScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+FieldDataScreen::FieldDataScreen(const ScreenKit& kit, FieldSession& session, QWidget* parent)
+    : QWidget(parent), kit_(kit), session_(session) {
   setObjectName(QLatin1String(kForm));
+  // Opened from "Dane wejściowe", the screen hides its list-refresh buttons.
+  connect(&kit_.navigator, &Navigator::opened, this, [this](ScreenId id, OpenRequest request) {
+    if (id == kId && request == OpenRequest::FromFarmScreen) hideFarmScreenExtras();
+  });
   buildUi();
   const auto kinds = [](const PickLists& l) { return l.naturalFertiliserKinds; };
   const auto groups = [](const PickLists& l) { return l.animalGroups; };
-  FillFromPickList(kind1_, ctx_, kinds, &ctx_.fields);
-  FillFromPickList(kind2_, ctx_, kinds, &ctx_.fields);
-  FillFromPickList(animal1_, ctx_, groups, &ctx_.fields);
-  FillFromPickList(animal2_, ctx_, groups, &ctx_.fields);
-  Dataset* f = &ctx_.fields;
+  FillFromPickList(kind1_, kit_.pickLists, kinds, &session_.fields());
+  FillFromPickList(kind2_, kit_.pickLists, kinds, &session_.fields());
+  FillFromPickList(animal1_, kit_.pickLists, groups, &session_.fields());
+  FillFromPickList(animal2_, kit_.pickLists, groups, &session_.fields());
+  Dataset* f = &session_.fields();
   connect(f, &Dataset::rowValuesChanged, this, &FieldDataScreen::showRow);
-  FieldSession* session = &ctx_.session;
-  connect(session, &FieldSession::currentFieldChanged, this, [this] {
+  connect(&session_, &FieldSession::currentFieldChanged, this, [this] {
     showLastPlan();
     showRow();
   });
-  connect(session, &FieldSession::editModeChanged, this, &FieldDataScreen::setEditMode);
-  connect(session, &FieldSession::planComputed, this, &FieldDataScreen::showLastPlan);
-  ctx_.watchUnsavedEdits(this, f, [this] { return ctx_.saveCurrentField(); });
+  connect(&session_, &FieldSession::editModeChanged, this, &FieldDataScreen::setEditMode);
+  connect(&session_, &FieldSession::planComputed, this, &FieldDataScreen::showLastPlan);
+  kit_.unsaved.watch(this, f,
+                     [this] { return kit_.errors.runAndTell([this] { return SaveCurrentField(session_); }); });
   showLastPlan();
   showRow();
   setEditMode(editing());
 }
 
-bool FieldDataScreen::editing() const { return ctx_.session.editing(); }
+bool FieldDataScreen::editing() const { return session_.editing(); }
 
 void FieldDataScreen::showLastPlan() {
   // "Zapis składu" stores what a save has checked; the dose is the last computation's.
-  const FieldPlanResult& plan = ctx_.session.lastPlan();
+  const FieldPlanResult& plan = session_.lastPlan();
   savePurchase1_->setEnabled(plan.ran);
   savePurchase2_->setEnabled(plan.ran);
   showAllowedDose(plan.completed() ? plan.allowedDoseText() : QStringLiteral("-"));
@@ -111,7 +117,7 @@ void FieldDataScreen::buildUi() {
   layout->addWidget(title);
   layout->addLayout(body, 1);
 
-  for (QComboBox* combo : findChildren<QComboBox*>()) LockWhenBrowsing(combo, &ctx_.fields);
+  for (QComboBox* combo : findChildren<QComboBox*>()) LockWhenBrowsing(combo, &session_.fields());
   QList<QComboBox*> refreshing = soilLists_ + group1Lists_;
   refreshing << kind2_;
   for (QComboBox* combo : std::as_const(refreshing))
@@ -120,8 +126,8 @@ void FieldDataScreen::buildUi() {
 }
 
 QGroupBox* FieldDataScreen::buildSoilGroup() {
-  Dataset* f = &ctx_.fields;
-  DialogService* d = ctx_.dialogs;
+  Dataset* f = &session_.fields();
+  DialogService* d = kit_.dialogs;
   auto* box = new QGroupBox(QStringLiteral("Dane agrochemiczne"));
   auto* g = new QGridLayout(box);
 
@@ -220,8 +226,8 @@ QGroupBox* FieldDataScreen::buildSoilGroup() {
 }
 
 QGroupBox* FieldDataScreen::buildNaturalGroup(NaturalGroup group) {
-  Dataset* f = &ctx_.fields;
-  DialogService* d = ctx_.dialogs;
+  Dataset* f = &session_.fields();
+  DialogService* d = kit_.dialogs;
   const bool first = group == NaturalGroup::I;
   const QString n = first ? QStringLiteral("nawoz_nat1_") : QStringLiteral("nawoz_nat2_");
   const QString suffix = GroupSuffix(group);
@@ -300,7 +306,7 @@ QGroupBox* FieldDataScreen::buildNaturalGroup(NaturalGroup group) {
   connect(fromFarm, &QPushButton::clicked, this, [this, group] { takeFromFarm(group); });
   connect(purchase, &QPushButton::clicked, this, [this, group] { takePurchase(group); });
   connect(save, &QPushButton::clicked, this, [this, group] { savePurchase(group); });
-  // Enabled by the first field save, as the farm-and-field screen's "Zapisz" does.
+  // Enabled by the first field save, as "Zapisz" of "Dane wejściowe" does.
   save->setEnabled(false);
   (first ? fromFarm1_ : fromFarm2_) = fromFarm;
   (first ? purchase1_ : purchase2_) = purchase;
@@ -347,8 +353,8 @@ QGroupBox* FieldDataScreen::buildNaturalGroup(NaturalGroup group) {
 }
 
 QGroupBox* FieldDataScreen::buildOrganicGroup() {
-  Dataset* f = &ctx_.fields;
-  DialogService* d = ctx_.dialogs;
+  Dataset* f = &session_.fields();
+  DialogService* d = kit_.dialogs;
   auto* box = new QGroupBox(QStringLiteral("Nawoz organiczne i inne, dawka / zawartość"));
   auto* g = new QGridLayout(box);
 
@@ -392,7 +398,7 @@ QWidget* FieldDataScreen::buildButtons() {
 
   QPushButton* close = ScreenButton(QStringLiteral("←"), QStringLiteral("Zamknij"));
   connect(close, &QPushButton::clicked, this, &QWidget::close);
-  indicator_ = new EditIndicator(&ctx_.fields);
+  indicator_ = new EditIndicator(&session_.fields());
   auto* top = new QHBoxLayout;
   top->addWidget(close);
   top->addWidget(indicator_);
@@ -405,9 +411,9 @@ QWidget* FieldDataScreen::buildButtons() {
   planNpk_ = ScreenButton(QStringLiteral("Plan nawoż."), QStringLiteral("Plan nawoż."), QStringLiteral("Nawożenie NPKMgSCaO"));
   connect(edit, &QPushButton::clicked, this, &FieldDataScreen::editField);
   connect(save, &QPushButton::clicked, this, &FieldDataScreen::saveField);
-  connect(planN_, &QPushButton::clicked, this, [this] { openPlan(QStringLiteral("Form3")); });
-  connect(planMax_, &QPushButton::clicked, this, [this] { openPlan(QStringLiteral("Form4")); });
-  connect(planNpk_, &QPushButton::clicked, this, [this] { openPlan(QStringLiteral("Form5")); });
+  connect(planN_, &QPushButton::clicked, this, [this] { openPlan(ScreenId::NitrogenPlan); });
+  connect(planMax_, &QPushButton::clicked, this, [this] { openPlan(ScreenId::MaxDose); });
+  connect(planNpk_, &QPushButton::clicked, this, [this] { openPlan(ScreenId::NutrientPlan); });
   for (QPushButton* b : {edit, save, planN_, planMax_, planNpk_}) v->addWidget(b);
   v->addStretch();
   return panel;
@@ -417,7 +423,7 @@ QWidget* FieldDataScreen::buildButtons() {
 // What follows the row and the edit mode
 
 void FieldDataScreen::showRow() {
-  const Dataset& f = ctx_.fields;
+  const Dataset& f = session_.fields();
   const bool egner = f.flag(QStringLiteral("egner"));
   {
     const QSignalBlocker b1(egner_), b2(mehlich_), b3(unit_);
@@ -433,11 +439,8 @@ void FieldDataScreen::showRow() {
 }
 
 void FieldDataScreen::setEditMode(bool on) {
-  // "z gospodarst." takes the livestock screen's contents; without it the buttons stay off.
-  const bool livestock = ctx_.hasScreen(QStringLiteral("Form16"));
-  for (QWidget* w : std::initializer_list<QWidget*>{egner_, mehlich_, unit_, purchase1_, purchase2_}) w->setEnabled(on);
-  fromFarm1_->setEnabled(on && livestock);
-  fromFarm2_->setEnabled(on && livestock);
+  for (QWidget* w : std::initializer_list<QWidget*>{egner_, mehlich_, unit_, purchase1_, purchase2_, fromFarm1_, fromFarm2_})
+    w->setEnabled(on);
   organic_->lineEdit()->setReadOnly(!on);
 }
 
@@ -451,15 +454,12 @@ void FieldDataScreen::hideFarmScreenExtras() {
 void FieldDataScreen::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   showLastPlan();
-  planN_->setEnabled(ctx_.hasScreen(QStringLiteral("Form3")));
-  planMax_->setEnabled(ctx_.hasScreen(QStringLiteral("Form4")));
-  planNpk_->setEnabled(ctx_.hasScreen(QStringLiteral("Form5")));
   showRow();
   setEditMode(editing());
 }
 
 void FieldDataScreen::closeEvent(QCloseEvent* event) {
-  if (!ctx_.resolveUnsavedEdits(this)) event->ignore();
+  if (!kit_.unsaved.resolve(this)) event->ignore();
 }
 
 void FieldDataScreen::listPopup(QComboBox* combo, bool) {
@@ -475,19 +475,18 @@ void FieldDataScreen::listPopup(QComboBox* combo, bool) {
 // Actions
 
 void FieldDataScreen::editField() {
-  ctx_.run([this] { ctx_.session.editField(); });
+  kit_.run([this] { session_.editField(); });
 }
 
-void FieldDataScreen::saveField() { ctx_.saveCurrentField(); }
+void FieldDataScreen::saveField() { kit_.errors.runAndTell([this] { return SaveCurrentField(session_); }); }
 
-void FieldDataScreen::openPlan(const QString& formName) {
-  if (!ctx_.hasScreen(formName)) return;
-  ctx_.run([this, &formName] { ctx_.showScreen(formName); });
+void FieldDataScreen::openPlan(ScreenId id) {
+  kit_.run([this, id] { kit_.navigator.show(id); });
   saveField();
 }
 
 void FieldDataScreen::classifySoil() {
-  ctx_.run([this] { ClassifySoilContent(ctx_.fields); });
+  kit_.run([this] { ClassifySoilContent(session_.fields()); });
 }
 
 void FieldDataScreen::chooseMethod(bool egner) {
@@ -495,9 +494,9 @@ void FieldDataScreen::chooseMethod(bool egner) {
     showRow();
     return;
   }
-  ctx_.run([this, egner] {
-    ctx_.fields.setFlag(QStringLiteral("egner"), egner);
-    ctx_.fields.setFlag(QStringLiteral("mehlich"), !egner);
+  kit_.run([this, egner] {
+    session_.fields().setFlag(QStringLiteral("egner"), egner);
+    session_.fields().setFlag(QStringLiteral("mehlich"), !egner);
   });
   showRow();
 }
@@ -505,14 +504,14 @@ void FieldDataScreen::chooseMethod(bool egner) {
 void FieldDataScreen::chooseOrganic() {
   if (!editing()) return;
   const QString name = organic_->currentText();
-  ctx_.run([this, &name] { ApplyOrganicChoice(ctx_.fields, name, organic_->findText(name, Qt::MatchExactly)); });
+  kit_.run([this, &name] { ApplyOrganicChoice(session_.fields(), name, organic_->findText(name, Qt::MatchExactly)); });
 }
 
 void FieldDataScreen::refreshAnimalGroups(NaturalGroup group) {
   if (!editing()) return;
-  Dataset& f = ctx_.fields;
+  Dataset& f = session_.fields();
   f.tryPost();
-  ctx_.run([this, &f, group] {
+  kit_.run([this, &f, group] {
     if (f.currentRow() >= 0) f.edit();
     const QStringList groups = AnimalGroupsForKind(f.text(KindColumn(group)));
     const bool first = group == NaturalGroup::I;
@@ -521,68 +520,68 @@ void FieldDataScreen::refreshAnimalGroups(NaturalGroup group) {
 }
 
 void FieldDataScreen::takeFromFarm(NaturalGroup group) {
-  Dataset& f = ctx_.fields;
+  Dataset& f = session_.fields();
   if (!editing() || f.isEmpty() || f.currentRow() < 0) return;
   if (f.text(KindColumn(group)).isEmpty()) {
-    ctx_.dialogs->message(QStringLiteral("Uzupełnij rodzaj nawozu %1.").arg(GroupSuffix(group)));
+    kit_.dialogs->message(QStringLiteral("Uzupełnij rodzaj nawozu %1.").arg(GroupSuffix(group)));
     return;
   }
-  const QString problem = ctx_.session.farmProblem();
+  const QString problem = session_.farmProblem();
   if (!problem.isEmpty()) {
-    ctx_.dialogs->message(problem);
+    kit_.dialogs->message(problem);
     return;
   }
   // The farm's own fertiliser as the livestock list of its farm and year computes it.
   HerdRun herd;
-  if (!ctx_.run([&] { herd = RunHerdList(ctx_.state.s_rok, ctx_.farms.text(QStringLiteral("rolnik"))); })) return;
+  if (!kit_.run([&] { herd = RunHerdList(kit_.state.s_rok, session_.farms().text(QStringLiteral("rolnik"))); })) return;
   if (!herd.ran || herd.totals.positions == 0) return;
   const Nutrients contents = FarmFertiliserContents(herd.totals, f.text(KindColumn(group)));
-  QString answer = ctx_.farms.text(QStringLiteral("rolnik")) + QLatin1Char('/') + ctx_.farms.text(QStringLiteral("rok"));
-  if (!ctx_.dialogs->input(QStringLiteral("Czy wprowadzić dane?"), QStringLiteral("Wprowadzenie produkcji zwierzęcej."), answer)) return;
-  if (!ctx_.run([&f, group, &contents] { WriteFarmComposition(f, group, contents); })) return;
-  ctx_.dialogs->message(QStringLiteral("Dane wprowadzono"));
+  QString answer = session_.farms().text(QStringLiteral("rolnik")) + QLatin1Char('/') + session_.farms().text(QStringLiteral("rok"));
+  if (!kit_.dialogs->input(QStringLiteral("Czy wprowadzić dane?"), QStringLiteral("Wprowadzenie produkcji zwierzęcej."), answer)) return;
+  if (!kit_.run([&f, group, &contents] { WriteFarmComposition(f, group, contents); })) return;
+  kit_.dialogs->message(QStringLiteral("Dane wprowadzono"));
 }
 
 void FieldDataScreen::takePurchase(NaturalGroup group) {
   if (!editing()) return;
-  ctx_.run([this, group] { TakePurchaseComposition(ctx_.fields, ctx_.farms, group); });
+  kit_.run([this, group] { TakePurchaseComposition(session_.fields(), session_.farms(), group); });
 }
 
 void FieldDataScreen::savePurchase(NaturalGroup group) {
   saveField();
-  ctx_.run([this, group] { SavePurchaseComposition(ctx_.fields, ctx_.farms, group); });
+  kit_.run([this, group] { SavePurchaseComposition(session_.fields(), session_.farms(), group); });
 }
 
 void FieldDataScreen::switchUnit() {
   if (!editing()) {
-    ctx_.dialogs->message(QStringLiteral("Nie jesteś w trybie edycji danych, wybierz Popraw."));
+    kit_.dialogs->message(QStringLiteral("Nie jesteś w trybie edycji danych, wybierz Popraw."));
     return;
   }
-  Dataset& f = ctx_.fields;
+  Dataset& f = session_.fields();
   f.tryPost();
-  ctx_.dialogs->message(UnitSwitchMessage(f));
-  ctx_.run([&f] { SwitchCompositionUnit(f); });
+  kit_.dialogs->message(UnitSwitchMessage(f));
+  kit_.run([&f] { SwitchCompositionUnit(f); });
 }
 
 void FieldDataScreen::clearSoil() {
   if (!editing()) return;
-  ctx_.run([this] {
-    for (const QString& c : SoilTestColumns()) ctx_.fields.setValue(c, QVariant());
+  kit_.run([this] {
+    for (const QString& c : SoilTestColumns()) session_.fields().setValue(c, QVariant());
   });
 }
 
 void FieldDataScreen::clearNatural(NaturalGroup group) {
   if (!editing()) return;
-  ctx_.run([this, group] {
-    for (const QString& c : NaturalGroupColumns(group)) ctx_.fields.setValue(c, QVariant());
+  kit_.run([this, group] {
+    for (const QString& c : NaturalGroupColumns(group)) session_.fields().setValue(c, QVariant());
   });
   if (group == NaturalGroup::I) showAllowedDose(QStringLiteral("-"));
 }
 
 void FieldDataScreen::clearOrganic() {
   if (!editing()) return;
-  ctx_.run([this] {
-    for (const QString& c : OrganicColumns()) ctx_.fields.setValue(c, QVariant());
+  kit_.run([this] {
+    for (const QString& c : OrganicColumns()) session_.fields().setValue(c, QVariant());
   });
 }
 

@@ -1,10 +1,11 @@
 #pragma once
-// Form11 "Dane agrochemiczne działki": the soil tests and the natural and organic fertilisers
-// of the current field (the field list's current row of the farm-and-field screen).
+// "Dane agrochemiczne działki": the soil tests and the natural and organic fertilisers
+// of the current field (the current row of the field list of "Dane wejściowe").
 #include <QPointer>
 #include <QWidget>
 
 #include "farm/field_data.h"
+#include "ui/screen_kit.h"
 
 class QCheckBox;
 class QComboBox;
@@ -16,19 +17,20 @@ class QRadioButton;
 
 namespace ravelta {
 
-class AppContext;
+class FieldSession;
 class EditIndicator;
 
 class FieldDataScreen : public QWidget {
   Q_OBJECT
  public:
-  static constexpr char kForm[] = "Form11";
-  explicit FieldDataScreen(AppContext& ctx, QWidget* parent = nullptr);
+  static constexpr char kForm[] = "Form11";  // the window's object name
+  static constexpr ScreenId kId = ScreenId::FieldData;
+  FieldDataScreen(const ScreenKit& kit, FieldSession& session, QWidget* parent = nullptr);
 
   // Actions (the buttons run these).
   void editField();                          // "Popraw"
   void saveField();                          // "Zapisz/Oblicz"
-  void openPlan(const QString& formName);    // "Plan azot.", "Plan maks.a.", "Plan nawoż."
+  void openPlan(ScreenId id);                // "Plan azot.", "Plan maks.a.", "Plan nawoż."
   void classifySoil();                       // "Zasobność"
   void takeFromFarm(NaturalGroup group);     // "z gospodarst."
   void takePurchase(NaturalGroup group);     // "z zakupu"
@@ -54,7 +56,7 @@ class FieldDataScreen : public QWidget {
  public slots:
   // "Dopuszczalna" dose of natural fertiliser I, as the plan calculation gives it.
   void showAllowedDose(const QString& text);
-  // The farm-and-field screen hides the list-refresh buttons when it shows this screen.
+  // "Dane wejściowe" hides the list-refresh buttons when it opens this screen.
   void hideFarmScreenExtras();
 
  protected:
@@ -74,7 +76,8 @@ class FieldDataScreen : public QWidget {
   void chooseOrganic();
   void listPopup(QComboBox* combo, bool opened);
 
-  AppContext& ctx_;
+  ScreenKit kit_;
+  FieldSession& session_;
   EditIndicator* indicator_ = nullptr;
   QRadioButton* egner_ = nullptr;
   QRadioButton* mehlich_ = nullptr;

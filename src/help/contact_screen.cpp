@@ -11,8 +11,7 @@
 #include <QVBoxLayout>
 
 #include "help/support_mail.h"
-#include "ui/app_context.h"
-#include "ui/app_state.h"
+#include "store/app_state.h"
 #include "ui/bindings.h"
 
 namespace ravelta {
@@ -27,7 +26,8 @@ QGroupBox* Group(const QString& title, QWidget* content) {
 
 }  // namespace
 
-ContactScreen::ContactScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+ContactScreen::ContactScreen(const ScreenKit& kit, QWidget* parent)
+    : QWidget(parent), kit_(kit) {
   setObjectName(QLatin1String(kForm));
   setWindowTitle(kScreenTitle);
   auto* root = new QVBoxLayout(this);
@@ -99,7 +99,7 @@ void ContactScreen::send() {
     outcome = SendSupportRequest(request, ReadMailSettings(), SupportContacts());
     QApplication::restoreOverrideCursor();
   }
-  if (!outcome.message.isEmpty()) ctx_.dialogs->message(outcome.message);
+  if (!outcome.message.isEmpty()) kit_.dialogs->message(outcome.message);
 }
 
 void ContactScreen::clear() {

@@ -1,7 +1,8 @@
 #pragma once
-// Form9 "Kontakt z Doradcą": one support request by e-mail to the adviser, IT specialist or
+// "Kontakt z Doradcą": one support request by e-mail to the adviser, IT specialist or
 // data-protection officer chosen from the list.
 #include <QWidget>
+#include "ui/screen_kit.h"
 
 class QComboBox;
 class QLineEdit;
@@ -10,13 +11,13 @@ class QPushButton;
 
 namespace ravelta {
 
-class AppContext;
 
 class ContactScreen : public QWidget {
   Q_OBJECT
  public:
-  static constexpr char kForm[] = "Form9";
-  explicit ContactScreen(AppContext& ctx, QWidget* parent = nullptr);
+  static constexpr char kForm[] = "Form9";  // the window's object name
+  static constexpr ScreenId kId = ScreenId::Contact;
+  explicit ContactScreen(const ScreenKit& kit, QWidget* parent = nullptr);
 
   void send();   // "Wyślij"
   void clear();  // "X": the contact, the sender's name and e-mail; topic and description stay
@@ -28,7 +29,7 @@ class ContactScreen : public QWidget {
   QPlainTextEdit* descriptionEntry() const { return description_; }
 
  private:
-  AppContext& ctx_;
+  ScreenKit kit_;
   QComboBox* contact_ = nullptr;
   QLineEdit* name_ = nullptr;
   QLineEdit* email_ = nullptr;

@@ -10,8 +10,7 @@
 #include <QVBoxLayout>
 
 #include "store/data_files.h"
-#include "ui/app_context.h"
-#include "ui/app_state.h"
+#include "store/app_state.h"
 #include "ui/bindings.h"
 
 namespace ravelta {
@@ -55,7 +54,7 @@ const char kObligations[] =
 
 }  // namespace
 
-KnowledgeScreen::KnowledgeScreen(AppContext&, QWidget* parent)
+KnowledgeScreen::KnowledgeScreen(const ScreenKit&, QWidget* parent)
     : QWidget(parent), opener_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
   setObjectName(QLatin1String(kForm));
   setWindowTitle(kScreenTitle);

@@ -1,15 +1,16 @@
 #pragma once
-// Form10 "Wiedza": which farms are bound by which obligation, and the help document
+// "Wiedza": which farms are bound by which obligation, and the help document
 // "Interpretacja planu nawożenia", opened in the desktop's viewer whenever the screen shows.
 #include <QUrl>
 #include <QWidget>
 #include <functional>
+#include "ui/screen_kit.h"
 
 class QPlainTextEdit;
 
 namespace ravelta {
 
-class AppContext;
+struct ScreenKit;
 
 // The help document's file name, beside the program (see store/data_files.h).
 inline const QString kHelpDocument = QStringLiteral("Interpretacja_planu_nawożenia.pdf");
@@ -17,8 +18,9 @@ inline const QString kHelpDocument = QStringLiteral("Interpretacja_planu_nawoże
 class KnowledgeScreen : public QWidget {
   Q_OBJECT
  public:
-  static constexpr char kForm[] = "Form10";
-  explicit KnowledgeScreen(AppContext& ctx, QWidget* parent = nullptr);
+  static constexpr char kForm[] = "Form10";  // the window's object name
+  static constexpr ScreenId kId = ScreenId::Knowledge;
+  explicit KnowledgeScreen(const ScreenKit& kit, QWidget* parent = nullptr);
 
   // "Interpretacja planu nawożenia": a missing document or viewer is ignored.
   void openDocument();

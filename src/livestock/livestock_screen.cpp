@@ -15,9 +15,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "ui/app_context.h"
+#include "livestock/herd_report.h"
+#include "livestock/herd_session.h"
+#include "plan/field_session.h"
 #include "ui/bindings.h"
-#include "ui/pick_lists.h"
+#include "store/pick_lists.h"
 #include "ui/report_preview.h"
 #include "reports/report.h"
 #include "store/database.h"
@@ -73,25 +75,27 @@ QString TextOf(double value) { return RealToText(value); }
 
 }  // namespace
 
-LivestockScreen::LivestockScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+LivestockScreen::LivestockScreen(const ScreenKit& kit, HerdSession& herd, FieldSession& session, QWidget* parent)
+    : QWidget(parent), kit_(kit), herd_(herd), session_(session), list_(herd.list()), trade_(herd.trade()) {
   setObjectName(QLatin1String(kForm));
   setWindowTitle(kScreenTitle);
-  list_.setAutoEdit(false);
-  trade_.setAutoEdit(false);
   buildUi();
   kind_->setMaxVisibleItems(20);
-  FillFromPickList(kind_, ctx_, [](const PickLists& l) { return l.livestockKinds; }, &list_);
-  connect(&ctx_.state, &AppState::changed, this, &LivestockScreen::updateHeading);
+  FillFromPickList(kind_, kit_.pickLists, [](const PickLists& l) { return l.livestockKinds; }, &list_);
+  connect(&kit_.state, &AppState::changed, this, &LivestockScreen::updateHeading);
   setBrowsing();
   setTradeEditable(false, false);
-  ctx_.watchUnsavedEdits(this, &list_, [this] {
+  kit_.unsaved.watch(this, &list_, [this] {
     // A row that cannot be stored says why and keeps what was typed.
-    if (!ctx_.run([this] { list_.post(); })) return false;
+    if (!kit_.run([this] { list_.post(); })) return false;
     savePosition();
     return true;
   });
-  for (const char* name : {"Import IRZ", "Imp. Stany_CC", "Eksport"})
-    button(QString::fromUtf8(name))->setEnabled(false);  // until the import/export screen exists
+  // Opened from "Dane wejściowe"; asked to read the list again for another year.
+  connect(&kit_.navigator, &Navigator::opened, this, [this](ScreenId id, OpenRequest request) {
+    if (id == kId && request == OpenRequest::FromFarmScreen) openFromFarmScreen();
+  });
+  connect(&herd_, &HerdSession::relistRequested, this, &LivestockScreen::refreshList);
 }
 
 LivestockScreen::~LivestockScreen() = default;
@@ -208,7 +212,7 @@ void LivestockScreen::buildUi() {
       QLineEdit* e = NumberField(labels[i].mid(2));
       g->addWidget(new QLabel(labels[i]), i, 0);
       g->addWidget(e, i, 1);
-      BindEdit(e, &list_, columns[i], ctx_.dialogs);
+      BindEdit(e, &list_, columns[i], kit_.dialogs);
       movements_ << e;
     }
     QLineEdit* total = ResultField(totalLabel);
@@ -276,10 +280,10 @@ void LivestockScreen::buildUi() {
   auto* useSolid = ResultField(QStringLiteral("Do wykorzystania stałe"));
   auto* useLiquid = ResultField(QStringLiteral("Do wykorzystania płynne"));
   balanceFields_ << useSolid << useLiquid << leftSolid << leftLiquid;
-  BindEdit(purchaseSolid_, &trade_, QStringLiteral("zakup_nawozy_stale"), ctx_.dialogs);
-  BindEdit(purchaseLiquid_, &trade_, QStringLiteral("zakup_nawozy_plynne"), ctx_.dialogs);
-  BindEdit(saleSolid_, &trade_, QStringLiteral("sprzedaz_nawozy_stale"), ctx_.dialogs);
-  BindEdit(saleLiquid_, &trade_, QStringLiteral("sprzedaz_nawozy_plynne"), ctx_.dialogs);
+  BindEdit(purchaseSolid_, &trade_, QStringLiteral("zakup_nawozy_stale"), kit_.dialogs);
+  BindEdit(purchaseLiquid_, &trade_, QStringLiteral("zakup_nawozy_plynne"), kit_.dialogs);
+  BindEdit(saleSolid_, &trade_, QStringLiteral("sprzedaz_nawozy_stale"), kit_.dialogs);
+  BindEdit(saleLiquid_, &trade_, QStringLiteral("sprzedaz_nawozy_plynne"), kit_.dialogs);
   // Each button with its solid line over its liquid line.
   auto tradeRows = [&](int row, QPushButton* b, QLineEdit* solid, QLineEdit* liquid, QLineEdit* leftS, QLineEdit* leftL) {
     tg->addWidget(b, row, 0, 2, 1);
@@ -343,15 +347,15 @@ void LivestockScreen::buildUi() {
   root->addWidget(grid_, 1);
 
   // Bindings of the position editor.
-  BindCombo(system_, &list_, QStringLiteral("system_utrzymania"), ctx_.dialogs);
-  BindCombo(kind_, &list_, QStringLiteral("rodzaj_zwierzat"), ctx_.dialogs);
-  BindCombo(grazing_, &list_, QStringLiteral("okres_pastwiskowy"), ctx_.dialogs);
-  BindCombo(stay_, &list_, QStringLiteral("okres_przebywania"), ctx_.dialogs);
+  BindCombo(system_, &list_, QStringLiteral("system_utrzymania"), kit_.dialogs);
+  BindCombo(kind_, &list_, QStringLiteral("rodzaj_zwierzat"), kit_.dialogs);
+  BindCombo(grazing_, &list_, QStringLiteral("okres_pastwiskowy"), kit_.dialogs);
+  BindCombo(stay_, &list_, QStringLiteral("okres_przebywania"), kit_.dialogs);
   BindCheck(entered_, &list_, QStringLiteral("dane_wprow"));
-  BindEdit(average_, &list_, QStringLiteral("stan_srednioroczny"), ctx_.dialogs);
-  BindEdit(djp_, &list_, QStringLiteral("djp"), ctx_.dialogs);
+  BindEdit(average_, &list_, QStringLiteral("stan_srednioroczny"), kit_.dialogs);
+  BindEdit(djp_, &list_, QStringLiteral("djp"), kit_.dialogs);
   BindReadOnly(closing, &list_, QStringLiteral("stan_koncowy"));
-  BindEdit(opening, &list_, QStringLiteral("stan_poczatkowy"), ctx_.dialogs);
+  BindEdit(opening, &list_, QStringLiteral("stan_poczatkowy"), kit_.dialogs);
 
   // The drop-downs save the position when their list opens or closes; queued, so that a
   // choice made in the list is in the row first.
@@ -375,14 +379,14 @@ void LivestockScreen::buildUi() {
   connect(purchase, &QPushButton::clicked, this, &LivestockScreen::openPurchase);
   connect(sale, &QPushButton::clicked, this, &LivestockScreen::openSale);
   connect(use, &QPushButton::clicked, this, &LivestockScreen::useOnFarm);
-  connect(irz, &QPushButton::clicked, this, [this] { openExchangeScreen("importIrz"); });
-  connect(stanyCc, &QPushButton::clicked, this, [this] { openExchangeScreen("importStanyCc"); });
-  connect(eksport, &QPushButton::clicked, this, [this] { openExchangeScreen(nullptr); });
+  connect(irz, &QPushButton::clicked, this, [this] { openExchangeScreen(OpenRequest::ImportIrz); });
+  connect(stanyCc, &QPushButton::clicked, this, [this] { openExchangeScreen(OpenRequest::ImportStanyCc); });
+  connect(eksport, &QPushButton::clicked, this, [this] { openExchangeScreen(OpenRequest::Show); });
 }
 
 void LivestockScreen::updateHeading() {
-  if (ctx_.state.s_rok.isEmpty() && ctx_.state.s_rolnik.isEmpty()) return;
-  heading_->setText(QStringLiteral("Rok zbioru: ") + ctx_.state.s_rok + QStringLiteral(" / ") + ctx_.state.s_rolnik);
+  if (kit_.state.s_rok.isEmpty() && kit_.state.s_rolnik.isEmpty()) return;
+  heading_->setText(QStringLiteral("Rok zbioru: ") + kit_.state.s_rok + QStringLiteral(" / ") + kit_.state.s_rolnik);
 }
 
 QPushButton* LivestockScreen::button(const QString& accessibleName) const { return FindButton(this, accessibleName); }
@@ -395,10 +399,10 @@ QLineEdit* LivestockScreen::field(const QString& accessibleName) const {
 
 void LivestockScreen::showTotals() {
   // A position whose numbers cannot be used was left as it was; the farmer is told which.
-  for (const HerdTotals::Refused& r : std::as_const(totals_.refused)) ctx_.dialogs->message(r.message);
+  const HerdTotals& t = herd_.totals();
+  for (const HerdTotals::Refused& r : std::as_const(t.refused)) kit_.dialogs->message(r.message);
   for (QLineEdit* e : std::as_const(results_)) e->clear();
-  if (totals_.positions == 0) return;
-  const HerdTotals& t = totals_;
+  if (t.positions == 0) return;
   results_[0]->setText(TextOf(t.sumaDjp));
   results_[1]->setText(TextOf(t.nawozyStale));
   results_[2]->setText(TextOf(t.nawozyPlynne));
@@ -413,10 +417,11 @@ void LivestockScreen::showTotals() {
 void LivestockScreen::showBalance(bool shown) {
   for (QLineEdit* e : std::as_const(balanceFields_)) e->clear();
   if (!shown) return;
-  balanceFields_[0]->setText(TextOf(balance_.doWykorzystaniaStale));
-  balanceFields_[1]->setText(TextOf(balance_.doWykorzystaniaPlynne));
-  balanceFields_[2]->setText(TextOf(balance_.zostaloStale));
-  balanceFields_[3]->setText(TextOf(balance_.zostaloPlynne));
+  const HerdBalance& b = herd_.balance();
+  balanceFields_[0]->setText(TextOf(b.doWykorzystaniaStale));
+  balanceFields_[1]->setText(TextOf(b.doWykorzystaniaPlynne));
+  balanceFields_[2]->setText(TextOf(b.zostaloStale));
+  balanceFields_[3]->setText(TextOf(b.zostaloPlynne));
 }
 
 void LivestockScreen::setBrowsing() {
@@ -443,54 +448,49 @@ void LivestockScreen::setTradeEditable(bool purchase, bool sale) {
 }
 
 void LivestockScreen::listPositions() {
-  const QString rok = ctx_.state.s_rok;
-  const QString rolnik = ctx_.state.s_rolnik;
+  const QString rok = kit_.state.s_rok;
+  const QString rolnik = kit_.state.s_rolnik;
   if (rok.isEmpty() || rolnik.isEmpty()) return;
   updateHeading();
   setTradeEditable(false, false);
   setBrowsing();
-  ctx_.run([&] {
-    const HerdRun run = RunHerdList(list_, trade_, rok, rolnik);
-    totals_ = run.totals;
-    balance_ = run.balance;
-  });
+  kit_.run([&] { herd_.listPositions(rok, rolnik); });
   showTotals();
-  if (!balance_.refused.isEmpty()) ctx_.dialogs->message(balance_.refused);
+  if (!herd_.balance().refused.isEmpty()) kit_.dialogs->message(herd_.balance().refused);
   showBalance(true);
 }
 
 void LivestockScreen::calculate() {
-  const bool ok = ctx_.run([this] { totals_ = CalculateHerd(list_); });
+  const bool ok = kit_.run([this] { herd_.calculate(); });
   if (!ok) {
     // The database rolled back; show what it holds.
-    totals_ = {};
-    ctx_.run([this] {
+    herd_.forgetTotals();
+    kit_.run([this] {
       if (list_.isOpen()) list_.refresh();
     });
   }
   showTotals();
-  if (totals_.positions > 0) useOnFarm();
+  if (herd_.totals().positions > 0) useOnFarm();
 }
 
 void LivestockScreen::useOnFarm() {
-  const QString rok = ctx_.state.s_rok;
-  const QString rolnik = ctx_.state.s_rolnik;
+  const QString rok = kit_.state.s_rok;
+  const QString rolnik = kit_.state.s_rolnik;
   if (rok.isEmpty() || rolnik.isEmpty()) return;
   setTradeEditable(false, false);
   if (trade_.isEditing()) trade_.tryPost();
-  ctx_.run([&] {
-    OpenTradeRow(trade_, rok, rolnik, false);
-    balance_ = CalculateBalance(rok, rolnik, totals_.nawozyStale, totals_.nawozyPlynne);
-    if (!balance_.refused.isEmpty()) ctx_.dialogs->message(balance_.refused);
+  kit_.run([&] {
+    herd_.useOnFarm(rok, rolnik);
+    if (!herd_.balance().refused.isEmpty()) kit_.dialogs->message(herd_.balance().refused);
     showBalance(true);
   });
 }
 
 void LivestockScreen::fillFarmDjp() {
   calculate();
-  Dataset& farms = ctx_.farms;
+  Dataset& farms = session_.farms();
   if (!farms.isOpen() || farms.currentRow() < 0) return;
-  ctx_.run([&] {
+  kit_.run([&] {
     farms.setText(QStringLiteral("djp"), results_[0]->text());
     farms.post();
   });
@@ -498,10 +498,10 @@ void LivestockScreen::fillFarmDjp() {
 
 void LivestockScreen::addPosition() {
   if (!list_.isOpen()) return;
-  ctx_.run([this] {
+  kit_.run([this] {
     list_.append();
-    list_.setText(QStringLiteral("rok"), ctx_.state.s_rok);
-    list_.setValue(QStringLiteral("rolnik"), ctx_.farms.text(QStringLiteral("rolnik")));
+    list_.setText(QStringLiteral("rok"), kit_.state.s_rok);
+    list_.setValue(QStringLiteral("rolnik"), session_.farms().text(QStringLiteral("rolnik")));
     list_.setValue(QStringLiteral("data"), TodayText());
     list_.post();
     list_.edit();
@@ -512,7 +512,7 @@ void LivestockScreen::addPosition() {
 void LivestockScreen::editPosition() {
   if (!list_.isOpen() || list_.isEmpty()) return;
   const bool entered = list_.text(QStringLiteral("dane_wprow")) == QLatin1String("True");
-  ctx_.run([this] { list_.edit(); });
+  kit_.run([this] { list_.edit(); });
   setEditingControls(entered);
   entered_->setEnabled(true);
 }
@@ -520,7 +520,7 @@ void LivestockScreen::editPosition() {
 void LivestockScreen::toggleEnteredMode() {
   if (!list_.isOpen() || list_.isEmpty()) return;
   const bool entered = list_.text(QStringLiteral("dane_wprow")) == QLatin1String("True");
-  ctx_.run([&] {
+  kit_.run([&] {
     list_.setFlag(QStringLiteral("dane_wprow"), !entered);
     list_.post();
   });
@@ -534,24 +534,24 @@ void LivestockScreen::savePosition() {
   setTradeEditable(false, false);
   calculate();
   useOnFarm();
-  if (ctx_.state.s_edycja) editPosition();
+  if (kit_.state.s_edycja) editPosition();
 }
 
 void LivestockScreen::deletePositions() {
   if (!list_.isOpen() || list_.isEmpty()) return;
   QString text = list_.text(QStringLiteral("rodzaj_zwierzat"));
   if (!wholeList_->isChecked()) {
-    if (ctx_.dialogs->input(QStringLiteral("Czy skasować pozycję?"), QStringLiteral("Kasowanie pozycji."), text)) {
-      ctx_.run([this] {
+    if (kit_.dialogs->input(QStringLiteral("Czy skasować pozycję?"), QStringLiteral("Kasowanie pozycji."), text)) {
+      kit_.run([this] {
         list_.cancel();
         list_.remove();
       });
       balanceFields_[0]->clear();
       balanceFields_[1]->clear();
     }
-  } else if (ctx_.dialogs->input(QStringLiteral("Czy skasować wszystkie pozycję?"),
+  } else if (kit_.dialogs->input(QStringLiteral("Czy skasować wszystkie pozycję?"),
                                  QStringLiteral("Kasowanie wszystkich pozycji."), text)) {
-    ctx_.run([this] { RemoveAllPositions(list_); });
+    kit_.run([this] { RemoveAllPositions(list_); });
     balanceFields_[0]->clear();
     balanceFields_[1]->clear();
     wholeList_->setChecked(false);
@@ -563,31 +563,31 @@ void LivestockScreen::deletePositions() {
 void LivestockScreen::fillHousingDown() {
   if (!list_.isOpen()) return;
   bool filled = false;
-  ctx_.run([&] { filled = FillHousingDown(list_); });
-  if (filled) ctx_.dialogs->message(QStringLiteral("Stan utrzymania w pustych pozycjach uzupełniony."));
+  kit_.run([&] { filled = FillHousingDown(list_); });
+  if (filled) kit_.dialogs->message(QStringLiteral("Stan utrzymania w pustych pozycjach uzupełniony."));
 }
 
 void LivestockScreen::copyToNextYear() {
   if (!list_.isOpen() || list_.isEmpty()) return;
-  const int year = ctx_.state.s_rok.toInt() + 1;
+  const int year = kit_.state.s_rok.toInt() + 1;
   QString text = QString::number(year);
-  if (!ctx_.dialogs->input(QStringLiteral("Czy skopiować pozycje, ilość=%1 ?").arg(list_.rowCount()),
+  if (!kit_.dialogs->input(QStringLiteral("Czy skopiować pozycje, ilość=%1 ?").arg(list_.rowCount()),
                            QStringLiteral("Kopiowanie produkcji zwierzęcej do roku: "), text))
     return;
-  if (ctx_.run([&] { CopyHerdToYear(list_, ctx_.state.s_rolnik, year); }))
-    ctx_.dialogs->message(QStringLiteral("Pozycje skopiowano do roku: %1").arg(year));
+  if (kit_.run([&] { CopyHerdToYear(list_, kit_.state.s_rolnik, year); }))
+    kit_.dialogs->message(QStringLiteral("Pozycje skopiowano do roku: %1").arg(year));
 }
 
 void LivestockScreen::openPurchase() { openTrade(true); }
 void LivestockScreen::openSale() { openTrade(false); }
 
 void LivestockScreen::openTrade(bool purchase) {
-  const QString rok = ctx_.state.s_rok;
-  const QString rolnik = ctx_.state.s_rolnik;
+  const QString rok = kit_.state.s_rok;
+  const QString rolnik = kit_.state.s_rolnik;
   if (rok.isEmpty() || rolnik.isEmpty()) return;
   // What was typed into the other pair is kept, not dropped by the reopening.
   if (trade_.isEditing()) trade_.tryPost();
-  if (!ctx_.run([&] {
+  if (!kit_.run([&] {
         OpenTradeRow(trade_, rok, rolnik);
         trade_.edit();
       }))
@@ -601,21 +601,22 @@ Report& LivestockScreen::report() {
   if (!report_) {
     report_ = std::make_unique<Report>();
     report_->addDataset(QStringLiteral("frxDBDataset1"), &list_);
-    report_->setVariableCallback(StateVariables(ctx_.state, [this](const QString& name, QString& value) {
-      if (name != QLatin1String("s_djp")) return false;
-      value = results_[0]->text();
+    report_->setVariableCallback([this](const QString& name, QString& value) {
+      const QHash<QString, QString> vars = HerdReportVariables(kit_.state, herd_.totals());
+      if (!vars.contains(name)) return false;
+      value = vars.value(name);
       return true;
-    }));
+    });
   }
   return *report_;
 }
 
 void LivestockScreen::print() {
-  ctx_.run([this] {
+  kit_.run([this] {
     Report& r = report();
-    r.load(QStringLiteral("Produkcja_nawozow_naturalnych.fr3"));
+    r.load(kHerdReportTemplate);
     r.prepare();
-    ShowReport(r, this, ctx_.dialogs);
+    ShowReport(r, this, kit_.dialogs);
   });
 }
 
@@ -631,7 +632,7 @@ void LivestockScreen::periodPopupToggled() {
 void LivestockScreen::kindPopupToggled() {
   if (!list_.isEditing()) return;
   list_.tryPost();
-  ctx_.run([this] {
+  kit_.run([this] {
     list_.setValue(QStringLiteral("okres_przebywania"), KindPeriod(list_.text(QStringLiteral("rodzaj_zwierzat"))));
   });
   list_.tryPost();
@@ -641,12 +642,7 @@ void LivestockScreen::kindPopupToggled() {
   }
 }
 
-void LivestockScreen::openExchangeScreen(const char* action) {
-  QWidget* w = ctx_.showScreen(QStringLiteral("Form19"));
-  if (!w || !action) return;
-  QMetaObject::invokeMethod(w, "clearLog");
-  QMetaObject::invokeMethod(w, action);
-}
+void LivestockScreen::openExchangeScreen(OpenRequest request) { kit_.navigator.show(ScreenId::Exchange, request); }
 
 void LivestockScreen::openFromFarmScreen() {
   if (QPushButton* b = button(QStringLiteral("Lista"))) b->hide();
@@ -656,16 +652,13 @@ void LivestockScreen::openFromFarmScreen() {
 void LivestockScreen::refreshList() { listPositions(); }
 
 void LivestockScreen::closeEvent(QCloseEvent* event) {
-  if (!ctx_.resolveUnsavedEdits(this)) event->ignore();
+  if (!kit_.unsaved.resolve(this)) event->ignore();
 }
 
 void LivestockScreen::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  const bool exchange = ctx_.hasScreen(QStringLiteral("Form19"));
-  for (const char* name : {"Import IRZ", "Imp. Stany_CC", "Eksport"})
-    if (QPushButton* b = button(QString::fromUtf8(name))) b->setEnabled(exchange);
   if (!list_.isOpen()) listPositions();
-  if (ctx_.state.s_edycja) editPosition();
+  if (kit_.state.s_edycja) editPosition();
 }
 
 }  // namespace ravelta

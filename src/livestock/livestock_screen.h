@@ -1,12 +1,14 @@
 #pragma once
-// Form16 "Produkcja zwierzęca": the livestock positions of a farm and year with their herd
-// movements, the natural fertiliser they produce and what of it is left for the fields.
+// "Produkcja zwierzęca": the livestock positions of a farm and year with their herd movements,
+// the natural fertiliser they produce and what of it is left for the fields. The list and its
+// totals are the herd session's.
 #include <QWidget>
 #include <memory>
 
 #include "ui/bindings.h"
 #include "livestock/herd.h"
 #include "store/dataset.h"
+#include "ui/screen_kit.h"
 
 class QCheckBox;
 class QLabel;
@@ -16,7 +18,8 @@ class QTableView;
 
 namespace ravelta {
 
-class AppContext;
+class HerdSession;
+class FieldSession;
 class DatasetModel;
 class EditIndicator;
 class Report;
@@ -24,11 +27,12 @@ class Report;
 class LivestockScreen : public QWidget {
   Q_OBJECT
  public:
-  static constexpr char kForm[] = "Form16";
-  explicit LivestockScreen(AppContext& ctx, QWidget* parent = nullptr);
+  static constexpr char kForm[] = "Form16";  // the window's object name
+  static constexpr ScreenId kId = ScreenId::Livestock;
+  LivestockScreen(const ScreenKit& kit, HerdSession& herd, FieldSession& session, QWidget* parent = nullptr);
   ~LivestockScreen() override;
 
-  // Actions (the buttons run these; other screens call them too).
+  // Actions (the buttons run these).
   void listPositions();       // "Lista"
   void calculate();           // "Oblicz"
   void useOnFarm();           // "Do WYKORZYSTANIA w gospod."
@@ -44,14 +48,7 @@ class LivestockScreen : public QWidget {
   void openSale();            // "SPRZEDAŻ nawozów naturalnych"
   void print();               // "Wydruk"
 
-  // What the last "Oblicz" and "Do WYKORZYSTANIA" computed. The field screens take the
-  // contents per t (solid) or per m3 (liquid) of the farm's own natural fertiliser from
-  // farmContents(kind of the field's fertiliser); hasPositions() false means there is none.
-  const HerdTotals& totals() const { return totals_; }
-  const HerdBalance& balance() const { return balance_; }
-  bool hasPositions() const { return list_.isOpen() && !list_.isEmpty(); }
-  Nutrients farmContents(const QString& nawozSystem) const { return FarmFertiliserContents(totals_, nawozSystem); }
-
+  // The herd session's list and trade row, as this screen shows them.
   Dataset& list() { return list_; }
   Dataset& trade() { return trade_; }
   Report& report();
@@ -70,10 +67,10 @@ class LivestockScreen : public QWidget {
   EditIndicator* indicator() const { return indicator_; }
 
  public slots:
-  // The farm-and-field screen opens this screen through its "Produkcja zwierzęca": the
-  // "Lista" button is hidden and the list is read for its farm and year.
+  // "Dane wejściowe" opens this screen through its "Produkcja zwierzęca": the "Lista" button
+  // is hidden and the list is read for its farm and year.
   void openFromFarmScreen();
-  // The farm-and-field screen's year changed: read the list again.
+  // The year on "Dane wejściowe" changed: read the list again.
   void refreshList();
 
  protected:
@@ -91,13 +88,13 @@ class LivestockScreen : public QWidget {
   void openTrade(bool purchase);
   void periodPopupToggled();
   void kindPopupToggled();
-  void openExchangeScreen(const char* action);
+  void openExchangeScreen(OpenRequest request);
 
-  AppContext& ctx_;
-  Dataset list_;
-  Dataset trade_;
-  HerdTotals totals_;
-  HerdBalance balance_;
+  ScreenKit kit_;
+  HerdSession& herd_;
+  FieldSession& session_;
+  Dataset& list_;  // the herd session's
+  Dataset& trade_;
   std::unique_ptr<Report> report_;
 
   QLabel* heading_ = nullptr;

@@ -14,7 +14,8 @@
 #include "plan/balance_correction.h"
 #include "plan/plan_reports.h"
 #include "plan/plan_screen.h"
-#include "ui/app_context.h"
+#include "plan/field_session.h"
+#include "plan/plan_indicators.h"
 #include "ui/bindings.h"
 
 namespace ravelta {
@@ -24,13 +25,13 @@ const QStringList kNutrients{QStringLiteral("N"), QStringLiteral("P2O5"), QStrin
 
 }  // namespace
 
-BalanceScreen::BalanceScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+BalanceScreen::BalanceScreen(const PlanScreenParts& parts, QWidget* parent) : QWidget(parent), parts_(parts) {
   setObjectName(QLatin1String(kForm));
 
-  heading_ = FieldListHeading(ctx_);
+  heading_ = FieldListHeading(parts_);
   QHBoxLayout* top = ScreenTop(this, QStringLiteral("Bilans N P K Mg Psat"), heading_);
 
-  QTableView* grid = FieldListGrid(ctx_,
+  QTableView* grid = FieldListGrid(parts_,
                                    {{QStringLiteral("data"), QStringLiteral("Data"), 80},
                                     {QStringLiteral("nr_dzialki"), QStringLiteral("Nr działki"), 90},
                                     {QStringLiteral("nr_pola"), QStringLiteral("Nr pola"), 90},
@@ -45,7 +46,7 @@ BalanceScreen::BalanceScreen(AppContext& ctx, QWidget* parent) : QWidget(parent)
     for (int i = 0; i < columns.size(); ++i) {
       if (columns[i].isEmpty()) continue;
       auto* label = new QLabel(kNutrients[i]);
-      QLineEdit* e = ShownEntry(caption + QLatin1Char(' ') + kNutrients[i], ctx_, columns[i], 80);
+      QLineEdit* e = ShownEntry(caption + QLatin1Char(' ') + kNutrients[i], parts_, columns[i], 80);
       g->addWidget(label, row, 1 + 2 * i, Qt::AlignRight);
       g->addWidget(e, row, 2 + 2 * i);
       line << label << e;
@@ -58,7 +59,7 @@ BalanceScreen::BalanceScreen(AppContext& ctx, QWidget* parent) : QWidget(parent)
   const QString mineral = QStringLiteral("Ilość składników w nawozach mineralnych kg/ha");
   ig->addWidget(new QLabel(mineral), 0, 0);
   for (int i = 0; i < CorrectedDoseColumns().size(); ++i) {
-    QLineEdit* e = BoundNumberEntry(mineral + QLatin1Char(' ') + kNutrients[i], &ctx_.fields, CorrectedDoseColumns()[i], ctx_.dialogs);
+    QLineEdit* e = BoundNumberEntry(mineral + QLatin1Char(' ') + kNutrients[i], &parts_.session.fields(), CorrectedDoseColumns()[i], parts_.kit.dialogs);
     e->setMaximumWidth(80);
     e->setEnabled(false);
     ig->addWidget(new QLabel(kNutrients[i]), 0, 1 + 2 * i, Qt::AlignRight);
@@ -73,7 +74,7 @@ BalanceScreen::BalanceScreen(AppContext& ctx, QWidget* parent) : QWidget(parent)
           {QStringLiteral("nawoz_org_azot_ha"), QStringLiteral("prod_orgb_fosfor"), QStringLiteral("prod_orgb_potas"),
            QStringLiteral("prod_orgb_magnez")});
   addLine(ig, 3, QStringLiteral("Azot związany symbiotycznie kg/ha"), {QStringLiteral("wiazanie_symbiot")});
-  auto* crop = ShownEntry(QStringLiteral("Gatunek rośliny"), ctx_, QStringLiteral("gatunek_rosliny"), 260);
+  auto* crop = ShownEntry(QStringLiteral("Gatunek rośliny"), parts_, QStringLiteral("gatunek_rosliny"), 260);
   crop->setAlignment(Qt::AlignLeft);
   crop->setMinimumWidth(200);
   ig->addWidget(new QLabel(QStringLiteral("Gatunek rośliny")), 3, 3, 1, 2, Qt::AlignRight);
@@ -99,20 +100,20 @@ BalanceScreen::BalanceScreen(AppContext& ctx, QWidget* parent) : QWidget(parent)
   int row = 0;
   for (const auto& [caption, column] : changes) {
     sg->addWidget(new QLabel(QString::fromUtf8(caption)), row, 0);
-    sg->addWidget(ShownEntry(QString::fromUtf8(caption), ctx_, QLatin1String(column)), row, 1);
+    sg->addWidget(ShownEntry(QString::fromUtf8(caption), parts_, QLatin1String(column)), row, 1);
     sg->addWidget(new QLabel(QStringLiteral("mg / 100g")), row++, 2);
   }
   sg->setColumnStretch(3, 1);
   auto* psat = new QHBoxLayout;
   psat->addWidget(new QLabel(QStringLiteral("Psaturation")));
-  psat->addWidget(ShownEntry(QStringLiteral("Psaturation"), ctx_, QStringLiteral("psaturation")));
+  psat->addWidget(ShownEntry(QStringLiteral("Psaturation"), parts_, QStringLiteral("psaturation")));
   psat->addWidget(new QLabel(QStringLiteral("%      Zalecana wartość do 20%.")));
   psat->addStretch();
 
   // The correction.
   changed_ = new QCheckBox(QStringLiteral("zmienione"));
   changed_->setAccessibleName(QStringLiteral("Dane zmienione"));
-  BindCheck(changed_, &ctx_.fields, QStringLiteral("dane_wprow"));
+  BindCheck(changed_, &parts_.session.fields(), QStringLiteral("dane_wprow"));
   // Shows the mark; only "Zmień" and "Pobierz obl." set it.
   changed_->setAttribute(Qt::WA_TransparentForMouseEvents);
   changed_->setFocusPolicy(Qt::NoFocus);
@@ -155,14 +156,14 @@ BalanceScreen::BalanceScreen(AppContext& ctx, QWidget* parent) : QWidget(parent)
   layout->addLayout(columns, 1);
   layout->addLayout(buttons);
 
-  FollowNaturalN(ctx_, naturalN_, this);
+  FollowNaturalN(parts_, naturalN_, this);
   // Typed doses left unsaved are asked about when the window closes.
-  ctx_.watchUnsavedEdits(this, &ctx_.fields, [this] {
+  parts_.kit.unsaved.watch(this, &parts_.session.fields(), [this] {
     saveCorrection();
-    return !ctx_.fields.isEditing();
+    return !parts_.session.fields().isEditing();
   });
   // Correcting ends with the row's editing, whoever ends it.
-  connect(&ctx_.session, &FieldSession::editModeChanged, this, [this](bool editing) {
+  connect(&parts_.session, &FieldSession::editModeChanged, this, [this](bool editing) {
     if (!editing) setCorrecting(false);
   });
 }
@@ -175,33 +176,33 @@ void BalanceScreen::setCorrecting(bool on) {
 }
 
 void BalanceScreen::calculate() {
-  ctx_.saveCurrentField();
-  heading_->setText(ctx_.state.s_rolnik);
+  SaveField(parts_);
+  heading_->setText(parts_.kit.state.s_rolnik);
 }
 
 void BalanceScreen::startCorrection() {
   bool started = false;
-  if (!ctx_.run([&] { started = StartFarmerCorrection(ctx_.fields); }) || !started) return;
+  if (!parts_.kit.run([&] { started = StartFarmerCorrection(parts_.session.fields()); }) || !started) return;
   setCorrecting(true);
   doses_.first()->setFocus();
 }
 
 void BalanceScreen::saveCorrection() {
-  StoreFarmerCorrection(ctx_.fields);
+  StoreFarmerCorrection(parts_.session.fields());
   setCorrecting(false);
-  ctx_.saveCurrentField();
+  SaveField(parts_);
 }
 
 void BalanceScreen::restoreComputed() {
-  if (!ctx_.run([this] { DropFarmerCorrection(ctx_.fields); })) return;
+  if (!parts_.kit.run([this] { DropFarmerCorrection(parts_.session.fields()); })) return;
   setCorrecting(false);
-  ctx_.saveCurrentField();
+  SaveField(parts_);
 }
 
-void BalanceScreen::print() { PreviewPlanReport(ctx_, PlanReportKind::Balance, this); }
+void BalanceScreen::print() { PreviewPlanReport(parts_, PlanReportKind::Balance, this); }
 
 void BalanceScreen::closeEvent(QCloseEvent* event) {
-  if (!ctx_.resolveUnsavedEdits(this)) event->ignore();
+  if (!parts_.kit.unsaved.resolve(this)) event->ignore();
 }
 
 QPushButton* BalanceScreen::button(const QString& accessibleName) const { return FindButton(this, accessibleName); }

@@ -1,9 +1,10 @@
 #pragma once
-// Form13 "Bilans N P K Mg Psat": what the current field receives and gives with the yield,
+// "Bilans N P K Mg Psat": what the current field receives and gives with the yield,
 // the balance, the forecast change of the soil's P, K and Mg and the phosphorus saturation,
 // and the farmer's correction of the mineral doses ("Korekta Rolnika").
 #include <QList>
 #include <QWidget>
+#include "plan/plan_screen.h"
 
 class QCheckBox;
 class QLabel;
@@ -12,14 +13,15 @@ class QPushButton;
 
 namespace ravelta {
 
-class AppContext;
+
 class EditIndicator;
 
 class BalanceScreen : public QWidget {
   Q_OBJECT
  public:
-  static constexpr char kForm[] = "Form13";
-  explicit BalanceScreen(AppContext& ctx, QWidget* parent = nullptr);
+  static constexpr char kForm[] = "Form13";  // the window's object name
+  static constexpr ScreenId kId = ScreenId::Balance;
+  explicit BalanceScreen(const PlanScreenParts& parts, QWidget* parent = nullptr);
 
   void calculate();          // "Bilans" and "Eksport MERIDO"
   void startCorrection();    // "Zmień"
@@ -41,7 +43,7 @@ class BalanceScreen : public QWidget {
  private:
   void setCorrecting(bool on);
 
-  AppContext& ctx_;
+  PlanScreenParts parts_;
   QLabel* heading_ = nullptr;
   EditIndicator* indicator_ = nullptr;
   QCheckBox* changed_ = nullptr;

@@ -8,7 +8,7 @@
 #include "store/database.h"
 #include "store/dataset.h"
 #include "store/numbers.h"
-#include "ui/app_state.h"
+#include "store/app_state.h"
 
 namespace ravelta {
 

@@ -1,6 +1,6 @@
 #include "plan/field_session.h"
 
-#include "ui/app_state.h"
+#include "store/app_state.h"
 
 namespace ravelta {
 

@@ -11,17 +11,18 @@
 
 #include "plan/plan_reports.h"
 #include "plan/plan_screen.h"
-#include "ui/app_context.h"
+#include "plan/field_session.h"
+#include "plan/plan_indicators.h"
 #include "ui/bindings.h"
 
 namespace ravelta {
 
-MaxDoseScreen::MaxDoseScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+MaxDoseScreen::MaxDoseScreen(const PlanScreenParts& parts, QWidget* parent) : QWidget(parent), parts_(parts) {
   setObjectName(QLatin1String(kForm));
 
-  QHBoxLayout* top = ScreenTop(this, QStringLiteral("Maksymalna dawka azotu"), ScreenHeading(ctx_.state));
+  QHBoxLayout* top = ScreenTop(this, QStringLiteral("Maksymalna dawka azotu"), ScreenHeading(parts_.kit.state));
 
-  QTableView* grid = FieldListGrid(ctx_,
+  QTableView* grid = FieldListGrid(parts_,
                                    {{QStringLiteral("data"), QStringLiteral("Data"), 80},
                                     {QStringLiteral("nr_dzialki"), QStringLiteral("Nr działki"), 110},
                                     {QStringLiteral("nr_pola"), QStringLiteral("Nr pola"), 55},
@@ -31,25 +32,25 @@ MaxDoseScreen::MaxDoseScreen(AppContext& ctx, QWidget* parent) : QWidget(parent)
 
   auto* field = new QGroupBox(QStringLiteral("Działka"));
   auto* fg = new QGridLayout(field);
-  AddFieldNumbers(fg, 0, ctx_);
-  auto* crop = ShownEntry(QStringLiteral("Roślina uprawna"), ctx_, QStringLiteral("gatunek_rosliny"), 300);
+  AddFieldNumbers(fg, 0, parts_);
+  auto* crop = ShownEntry(QStringLiteral("Roślina uprawna"), parts_, QStringLiteral("gatunek_rosliny"), 300);
   crop->setAlignment(Qt::AlignLeft);
   crop->setMinimumWidth(220);
   fg->addWidget(new QLabel(QStringLiteral("Roślina uprawna")), 1, 0);
   fg->addWidget(crop, 1, 1, 1, 3);
   fg->addWidget(new QLabel(QStringLiteral("Powierzchnia")), 2, 0);
-  fg->addWidget(ShownEntry(QStringLiteral("Powierzchnia"), ctx_, QStringLiteral("powierz_uprawy")), 2, 1);
+  fg->addWidget(ShownEntry(QStringLiteral("Powierzchnia"), parts_, QStringLiteral("powierz_uprawy")), 2, 1);
   fg->addWidget(new QLabel(QStringLiteral("ha")), 2, 2);
   fg->setColumnStretch(3, 1);
 
-  const NaturalFertiliserGroup natural = BuildNaturalFertiliserGroup(ctx_);
+  const NaturalFertiliserGroup natural = BuildNaturalFertiliserGroup(parts_);
   naturalN_ = {natural.sumCaption, natural.sum};
 
   auto* maximum = new QGroupBox(QStringLiteral("Maksymalna dawka N w nawoz. mineralnych"));
   auto* mg = new QGridLayout(maximum);
-  mg->addWidget(ShownEntry(QStringLiteral("Maksymalna dawka N"), ctx_, QStringLiteral("nawoz_oblicz_dawka_m")), 0, 0);
+  mg->addWidget(ShownEntry(QStringLiteral("Maksymalna dawka N"), parts_, QStringLiteral("nawoz_oblicz_dawka_m")), 0, 0);
   mg->addWidget(new QLabel(QStringLiteral("kg/ha")), 0, 1);
-  mg->addWidget(ShownEntry(QStringLiteral("Maksymalna dawka N na pole"), ctx_, QStringLiteral("nawoz_oblicz_pow_m"), 110), 0, 2);
+  mg->addWidget(ShownEntry(QStringLiteral("Maksymalna dawka N na pole"), parts_, QStringLiteral("nawoz_oblicz_pow_m"), 110), 0, 2);
   mg->addWidget(new QLabel(QStringLiteral("kg/pow.")), 0, 3);
   mg->setColumnStretch(4, 1);
 
@@ -74,13 +75,13 @@ MaxDoseScreen::MaxDoseScreen(AppContext& ctx, QWidget* parent) : QWidget(parent)
   layout->addLayout(columns, 1);
   layout->addLayout(buttons);
 
-  FollowNaturalN(ctx_, naturalN_, this);
+  FollowNaturalN(parts_, naturalN_, this);
 }
 
-void MaxDoseScreen::calculate() { ctx_.saveCurrentField(); }
+void MaxDoseScreen::calculate() { SaveField(parts_); }
 
 void MaxDoseScreen::print() {
-  PreviewPlanReport(ctx_, PlanReportKind::MaximumDose, this);
+  PreviewPlanReport(parts_, PlanReportKind::MaximumDose, this);
 }
 
 QPushButton* MaxDoseScreen::button(const QString& accessibleName) const { return FindButton(this, accessibleName); }

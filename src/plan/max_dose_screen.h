@@ -1,19 +1,21 @@
 #pragma once
-// Form4 "Maksymalna dawka azotu": the highest mineral nitrogen dose of the current field, per
+// "Maksymalna dawka azotu": the highest mineral nitrogen dose of the current field, per
 // hectare and for the field, beside the natural and organic fertilisers that lower it.
 #include <QWidget>
+#include "plan/plan_screen.h"
 
 class QPushButton;
 
 namespace ravelta {
 
-class AppContext;
+
 
 class MaxDoseScreen : public QWidget {
   Q_OBJECT
  public:
-  static constexpr char kForm[] = "Form4";
-  explicit MaxDoseScreen(AppContext& ctx, QWidget* parent = nullptr);
+  static constexpr char kForm[] = "Form4";  // the window's object name
+  static constexpr ScreenId kId = ScreenId::MaxDose;
+  explicit MaxDoseScreen(const PlanScreenParts& parts, QWidget* parent = nullptr);
 
   void calculate();  // "Oblicz"
   void print();      // "Wydruk"
@@ -22,7 +24,7 @@ class MaxDoseScreen : public QWidget {
   QList<QWidget*> naturalNWidgets() const { return naturalN_; }
 
  private:
-  AppContext& ctx_;
+  PlanScreenParts parts_;
   QList<QWidget*> naturalN_;
 };
 

@@ -15,29 +15,30 @@
 #include "plan/field_plan.h"
 #include "plan/plan_reports.h"
 #include "plan/plan_screen.h"
-#include "ui/app_context.h"
+#include "plan/field_session.h"
+#include "plan/plan_indicators.h"
 #include "ui/bindings.h"
 
 namespace ravelta {
 
-NitrogenPlanScreen::NitrogenPlanScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+NitrogenPlanScreen::NitrogenPlanScreen(const PlanScreenParts& parts, QWidget* parent) : QWidget(parent), parts_(parts) {
   setObjectName(QLatin1String(kForm));
   buildUi();
-  FollowNaturalN(ctx_, naturalN_, this);
-  PlanIndicators& indicators = ctx_.planIndicators;
+  FollowNaturalN(parts_, naturalN_, this);
+  PlanIndicators& indicators = parts_.indicators;
   warning_->setVisible(indicators.mineralWarning());
   connect(&indicators, &PlanIndicators::mineralWarningChanged, warning_, &QWidget::setVisible);
-  connect(&ctx_.session, &FieldSession::planComputed, this, &NitrogenPlanScreen::showPlan);
+  connect(&parts_.session, &FieldSession::planComputed, this, &NitrogenPlanScreen::showPlan);
   // Built after a run: the trace and the crop group of that run.
-  showPlan(ctx_.session.lastPlan());
+  showPlan(parts_.session.lastPlan());
   // After a login the trace starts hidden.
-  connect(&ctx_, &AppContext::loggedIn, this, [this] { traceCheck_->setChecked(false); });
+  connect(&parts_.kit.state, &AppState::loggedIn, this, [this] { traceCheck_->setChecked(false); });
 }
 
 void NitrogenPlanScreen::buildUi() {
-  QHBoxLayout* top = ScreenTop(this, QStringLiteral("Plan nawożenia azotem"), ScreenHeading(ctx_.state));
+  QHBoxLayout* top = ScreenTop(this, QStringLiteral("Plan nawożenia azotem"), ScreenHeading(parts_.kit.state));
 
-  QTableView* grid = FieldListGrid(ctx_,
+  QTableView* grid = FieldListGrid(parts_,
                                    {{QStringLiteral("data"), QStringLiteral("Data"), 80},
                                     {QStringLiteral("nr_dzialki"), QStringLiteral("Nr działki"), 110},
                                     {QStringLiteral("nr_pola"), QStringLiteral("Nr pola"), 55},
@@ -49,8 +50,8 @@ void NitrogenPlanScreen::buildUi() {
   // The current field.
   auto* field = new QGroupBox(QStringLiteral("Działka"));
   auto* fg = new QGridLayout(field);
-  AddFieldNumbers(fg, 0, ctx_);
-  auto* crop = ShownEntry(QStringLiteral("Gatunek rośliny"), ctx_, QStringLiteral("gatunek_rosliny"), 260);
+  AddFieldNumbers(fg, 0, parts_);
+  auto* crop = ShownEntry(QStringLiteral("Gatunek rośliny"), parts_, QStringLiteral("gatunek_rosliny"), 260);
   crop->setAlignment(Qt::AlignLeft);
   crop->setMinimumWidth(200);
   cropGroup_ = new QLineEdit;
@@ -64,29 +65,29 @@ void NitrogenPlanScreen::buildUi() {
   fg->addWidget(new QLabel(QStringLiteral("Gatunek rośliny / grupa")), 1, 0);
   fg->addLayout(crops, 1, 1, 1, 3);
   fg->addWidget(new QLabel(QStringLiteral("Prognozowany plon")), 2, 0);
-  fg->addWidget(ShownEntry(QStringLiteral("Prognozowany plon"), ctx_, QStringLiteral("prog_plon")), 2, 1);
+  fg->addWidget(ShownEntry(QStringLiteral("Prognozowany plon"), parts_, QStringLiteral("prog_plon")), 2, 1);
   fg->addWidget(new QLabel(QStringLiteral("t/ha")), 2, 2);
   fg->addWidget(new QLabel(QStringLiteral("Powierzchnia")), 3, 0);
-  fg->addWidget(ShownEntry(QStringLiteral("Powierzchnia"), ctx_, QStringLiteral("powierz_uprawy")), 3, 1);
+  fg->addWidget(ShownEntry(QStringLiteral("Powierzchnia"), parts_, QStringLiteral("powierz_uprawy")), 3, 1);
   fg->addWidget(new QLabel(QStringLiteral("ha")), 3, 2);
   fg->setColumnStretch(3, 1);
 
-  const NaturalFertiliserGroup natural = BuildNaturalFertiliserGroup(ctx_);
+  const NaturalFertiliserGroup natural = BuildNaturalFertiliserGroup(parts_);
   naturalN_ = {natural.sumCaption, natural.sumCaption2, natural.sum};
 
   // The mineral nitrogen dose.
   auto* mineral = new QGroupBox(QStringLiteral("Dawka N w nawoz. mineralnych"));
   auto* mg = new QGridLayout(mineral);
-  mg->addWidget(ShownEntry(QStringLiteral("Dawka N w nawoz. mineralnych"), ctx_, QStringLiteral("nawoz_oblicz_dawka")), 0, 0);
+  mg->addWidget(ShownEntry(QStringLiteral("Dawka N w nawoz. mineralnych"), parts_, QStringLiteral("nawoz_oblicz_dawka")), 0, 0);
   mg->addWidget(new QLabel(QStringLiteral("kg/ha")), 0, 1);
-  mg->addWidget(ShownEntry(QStringLiteral("Dawka N na pole"), ctx_, QStringLiteral("nawoz_oblicz_pow")), 0, 2);
+  mg->addWidget(ShownEntry(QStringLiteral("Dawka N na pole"), parts_, QStringLiteral("nawoz_oblicz_pow")), 0, 2);
   mg->addWidget(new QLabel(QStringLiteral("kg/pow.")), 0, 3);
   const std::pair<const char*, const char*> doses[] = {
       {"Dawka  I", "nawoz_oblicz_dawka1"}, {"II", "nawoz_oblicz_dawka2"}, {"III", "nawoz_oblicz_dawka3"}};
   auto* split = new QHBoxLayout;
   for (const auto& [caption, column] : doses) {
     split->addWidget(new QLabel(QString::fromUtf8(caption)));
-    split->addWidget(ShownEntry(QString::fromUtf8(caption).simplified(), ctx_, QLatin1String(column), 60));
+    split->addWidget(ShownEntry(QString::fromUtf8(caption).simplified(), parts_, QLatin1String(column), 60));
   }
   split->addStretch();
   mg->addLayout(split, 1, 0, 1, 5);
@@ -160,15 +161,15 @@ void NitrogenPlanScreen::showPlan(const FieldPlanResult& result) {
   if (result.hideWarningLabel) warning_->hide();
 }
 
-void NitrogenPlanScreen::calculate() { ctx_.saveCurrentField(); }
+void NitrogenPlanScreen::calculate() { SaveField(parts_); }
 
 void NitrogenPlanScreen::sumFarm() {
-  ctx_.run([this] { farmTotal_->setText(SumFarmMineralN(ctx_.state.s_rok, ctx_.session.filter().nrPola)); });
+  parts_.kit.run([this] { farmTotal_->setText(SumFarmMineralN(parts_.kit.state.s_rok, parts_.session.filter().nrPola)); });
 }
 
 void NitrogenPlanScreen::print() {
   sumFarm();
-  PreviewPlanReport(ctx_, PlanReportKind::NitrogenPlan, this);
+  PreviewPlanReport(parts_, PlanReportKind::NitrogenPlan, this);
 }
 
 void NitrogenPlanScreen::showTrace(bool on) {

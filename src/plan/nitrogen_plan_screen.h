@@ -1,7 +1,8 @@
 #pragma once
-// Form3 "Plan nawożenia azotem": the nitrogen plan of the current field, its calculation and
+// "Plan nawożenia azotem": the nitrogen plan of the current field, its calculation and
 // trace, the farm total of mineral nitrogen and the nitrogen-plan printout.
 #include <QWidget>
+#include "plan/plan_screen.h"
 
 class QCheckBox;
 class QLabel;
@@ -12,14 +13,15 @@ class QStackedWidget;
 
 namespace ravelta {
 
-class AppContext;
+
 struct FieldPlanResult;
 
 class NitrogenPlanScreen : public QWidget {
   Q_OBJECT
  public:
-  static constexpr char kForm[] = "Form3";
-  explicit NitrogenPlanScreen(AppContext& ctx, QWidget* parent = nullptr);
+  static constexpr char kForm[] = "Form3";  // the window's object name
+  static constexpr ScreenId kId = ScreenId::NitrogenPlan;
+  explicit NitrogenPlanScreen(const PlanScreenParts& parts, QWidget* parent = nullptr);
 
   // Actions (the buttons run these).
   void calculate();     // "Oblicz" and "Eksport MERIDO"
@@ -41,7 +43,7 @@ class NitrogenPlanScreen : public QWidget {
   void buildUi();
   void showPlan(const FieldPlanResult& result);
 
-  AppContext& ctx_;
+  PlanScreenParts parts_;
   QStackedWidget* pages_ = nullptr;
   QPlainTextEdit* trace_ = nullptr;
   QCheckBox* traceCheck_ = nullptr;

@@ -12,18 +12,19 @@
 
 #include "plan/plan_reports.h"
 #include "plan/plan_screen.h"
-#include "ui/app_context.h"
+#include "plan/field_session.h"
+#include "plan/plan_indicators.h"
 #include "ui/bindings.h"
 
 namespace ravelta {
 
-NutrientPlanScreen::NutrientPlanScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+NutrientPlanScreen::NutrientPlanScreen(const PlanScreenParts& parts, QWidget* parent) : QWidget(parent), parts_(parts) {
   setObjectName(QLatin1String(kForm));
 
-  QHBoxLayout* top = ScreenTop(this, QStringLiteral("Plan nawożenia"), FieldListHeading(ctx_), QStringLiteral("N P K Mg CaO S"));
+  QHBoxLayout* top = ScreenTop(this, QStringLiteral("Plan nawożenia"), FieldListHeading(parts_), QStringLiteral("N P K Mg CaO S"));
 
   const QString mark = QStringLiteral("dane_wprow");
-  inputGrid_ = FieldListGrid(ctx_,
+  inputGrid_ = FieldListGrid(parts_,
                              {{QStringLiteral("rok"), QStringLiteral("Rok"), 40},
                               {QStringLiteral("nr_dzialki"), QStringLiteral("Nr działki"), 130},
                               {QStringLiteral("nr_pola"), QStringLiteral("Nr pola"), 80},
@@ -33,7 +34,7 @@ NutrientPlanScreen::NutrientPlanScreen(AppContext& ctx, QWidget* parent) : QWidg
                               {mark, QStringLiteral("*"), 20}},
                              this);
   inputGrid_->setObjectName(QStringLiteral("inputGrid"));
-  resultGrid_ = FieldListGrid(ctx_,
+  resultGrid_ = FieldListGrid(parts_,
                               {{QStringLiteral("oblicz_dawka_cao"), QStringLiteral("CaO [t/ha]"), 65},
                                {QStringLiteral("oblicz_dawka_p2o5"), QStringLiteral("P2O5"), 55},
                                {QStringLiteral("oblicz_dawka_k20"), QStringLiteral("K20"), 55},
@@ -64,7 +65,7 @@ NutrientPlanScreen::NutrientPlanScreen(AppContext& ctx, QWidget* parent) : QWidg
   auto* doses = new QGroupBox(QStringLiteral("Dawki działki"));
   auto* dg = new QGridLayout(doses);
   auto entry = [this](const QString& caption, const QString& column) {
-    QLineEdit* e = BoundNumberEntry(caption, &ctx_.fields, column, ctx_.dialogs);
+    QLineEdit* e = BoundNumberEntry(caption, &parts_.session.fields(), column, parts_.kit.dialogs);
     e->setMaximumWidth(70);
     return e;
   };
@@ -78,24 +79,24 @@ NutrientPlanScreen::NutrientPlanScreen(AppContext& ctx, QWidget* parent) : QWidg
   nitrogen_ = new QLabel(QStringLiteral("Azot:"));
   nitrogen_->setObjectName(QStringLiteral("nitrogenCaption"));
   dg->addWidget(nitrogen_, 1, 0);
-  dg->addWidget(ShownEntry(QStringLiteral("Azot"), ctx_, QStringLiteral("nawoz_oblicz_dawka"), 70), 1, 1);
+  dg->addWidget(ShownEntry(QStringLiteral("Azot"), parts_, QStringLiteral("nawoz_oblicz_dawka"), 70), 1, 1);
   dg->addWidget(new QLabel(QStringLiteral("kg/ha")), 1, 2);
-  dg->addWidget(ShownEntry(QStringLiteral("Azot na pole"), ctx_, QStringLiteral("nawoz_oblicz_pow"), 90), 1, 3);
+  dg->addWidget(ShownEntry(QStringLiteral("Azot na pole"), parts_, QStringLiteral("nawoz_oblicz_pow"), 90), 1, 3);
   dg->addWidget(new QLabel(QStringLiteral("kg/pow.")), 1, 4);
   dg->addWidget(new QLabel(QStringLiteral("dawki:  I")), 1, 5, Qt::AlignRight);
-  dg->addWidget(ShownEntry(QStringLiteral("Azot dawka I"), ctx_, QStringLiteral("nawoz_oblicz_dawka1"), 70), 1, 6);
+  dg->addWidget(ShownEntry(QStringLiteral("Azot dawka I"), parts_, QStringLiteral("nawoz_oblicz_dawka1"), 70), 1, 6);
   dg->addWidget(new QLabel(QStringLiteral("II")), 1, 7, Qt::AlignRight);
-  dg->addWidget(ShownEntry(QStringLiteral("Azot dawka II"), ctx_, QStringLiteral("nawoz_oblicz_dawka2"), 70), 1, 8);
+  dg->addWidget(ShownEntry(QStringLiteral("Azot dawka II"), parts_, QStringLiteral("nawoz_oblicz_dawka2"), 70), 1, 8);
   dg->addWidget(new QLabel(QStringLiteral("III")), 1, 9, Qt::AlignRight);
-  dg->addWidget(ShownEntry(QStringLiteral("Azot dawka III"), ctx_, QStringLiteral("nawoz_oblicz_dawka3"), 70), 1, 10);
+  dg->addWidget(ShownEntry(QStringLiteral("Azot dawka III"), parts_, QStringLiteral("nawoz_oblicz_dawka3"), 70), 1, 10);
   dg->setColumnStretch(11, 1);
 
   warning_ = new QLabel(QStringLiteral("Proszę zmniejszyć dawki nawozów naturalnych lub organicznych"));
   warning_->setObjectName(QStringLiteral("warning"));
   warning_->setStyleSheet(QStringLiteral("color: #FF0000; font-weight: bold;"));
-  warning_->setVisible(ctx_.planIndicators.mineralWarning());
-  connect(&ctx_.planIndicators, &PlanIndicators::mineralWarningChanged, warning_, &QWidget::setVisible);
-  FollowNaturalN(ctx_, {nitrogen_}, this);
+  warning_->setVisible(parts_.indicators.mineralWarning());
+  connect(&parts_.indicators, &PlanIndicators::mineralWarningChanged, warning_, &QWidget::setVisible);
+  FollowNaturalN(parts_, {nitrogen_}, this);
 
   auto* calc = ScreenButton(QStringLiteral("Oblicz"), QStringLiteral("Oblicz"));
   auto* merido = ScreenButton(QStringLiteral("Eksport MERIDO"), QStringLiteral("Eksport MERIDO"));
@@ -120,18 +121,18 @@ void NutrientPlanScreen::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) calculate();
 }
 
-void NutrientPlanScreen::calculate() { ctx_.saveCurrentField(); }
+void NutrientPlanScreen::calculate() { SaveField(parts_); }
 
 void NutrientPlanScreen::print() {
   // The printed plan lists every field of the list: it is refused while the current field
   // shows its natural nitrogen in red, and while any listed field is over the limit.
-  QString refusal = PlanPrintRefusal(ctx_.fields);
-  if (refusal.isEmpty() && ctx_.planIndicators.naturalNExceeded()) refusal = PlanPrintRefusalText();
+  QString refusal = PlanPrintRefusal(parts_.session.fields());
+  if (refusal.isEmpty() && parts_.indicators.naturalNExceeded()) refusal = PlanPrintRefusalText();
   if (!refusal.isEmpty()) {
-    ctx_.dialogs->message(refusal);
+    parts_.kit.dialogs->message(refusal);
     return;
   }
-  PreviewPlanReport(ctx_, PlanReportKind::Plan, this);
+  PreviewPlanReport(parts_, PlanReportKind::Plan, this);
 }
 
 QPushButton* NutrientPlanScreen::button(const QString& accessibleName) const { return FindButton(this, accessibleName); }

@@ -1,8 +1,9 @@
 #pragma once
-// Form5 "Plan nawożenia" / "N P K Mg CaO S": the doses of lime, P2O5, K2O, MgO, S and N of
+// "Plan nawożenia" / "N P K Mg CaO S": the doses of lime, P2O5, K2O, MgO, S and N of
 // every field of the farm and year, the lime doses of the current field, and the plan
 // printout, refused while natural fertilisers bring more than 170 kg N/ha.
 #include <QWidget>
+#include "plan/plan_screen.h"
 
 class QLabel;
 class QPushButton;
@@ -10,13 +11,14 @@ class QTableView;
 
 namespace ravelta {
 
-class AppContext;
+
 
 class NutrientPlanScreen : public QWidget {
   Q_OBJECT
  public:
-  static constexpr char kForm[] = "Form5";
-  explicit NutrientPlanScreen(AppContext& ctx, QWidget* parent = nullptr);
+  static constexpr char kForm[] = "Form5";  // the window's object name
+  static constexpr ScreenId kId = ScreenId::NutrientPlan;
+  explicit NutrientPlanScreen(const PlanScreenParts& parts, QWidget* parent = nullptr);
 
   void calculate();  // "Oblicz", "Eksport MERIDO" and showing the screen
   void print();      // "Wydruk": the gate, then the preview
@@ -31,7 +33,7 @@ class NutrientPlanScreen : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  AppContext& ctx_;
+  PlanScreenParts parts_;
   QTableView* inputGrid_ = nullptr;
   QTableView* resultGrid_ = nullptr;
   QLabel* nitrogen_ = nullptr;

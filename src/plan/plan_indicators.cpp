@@ -1,6 +1,7 @@
 #include "plan/plan_indicators.h"
 
 #include "plan/field_plan.h"
+#include "store/app_state.h"
 #include "store/dataset.h"
 #include "store/numbers.h"
 
@@ -12,10 +13,28 @@ std::optional<bool> MineralDoseWarning(const QString& nawozObliczDawka) {
   return *v < 0;
 }
 
-PlanIndicators::PlanIndicators(Dataset& fields, QObject* parent) : QObject(parent), fields_(fields) {
+PlanIndicators::PlanIndicators(Dataset& fields, const AppState& state, QObject* parent)
+    : QObject(parent), fields_(fields), state_(state), farm_(state.s_rolnik) {
   connect(&fields_, &Dataset::currentRowChanged, this, &PlanIndicators::follow);
   connect(&fields_, &Dataset::rowValuesChanged, this, &PlanIndicators::follow);
   connect(&fields_, &Dataset::reset, this, &PlanIndicators::follow);
+  connect(&state_, &AppState::changed, this, &PlanIndicators::followFarm);
+  follow();
+}
+
+void PlanIndicators::followFarm() {
+  if (state_.s_rolnik == farm_) return;
+  farm_ = state_.s_rolnik;
+  naturalText_.clear();
+  doseText_.clear();
+  if (naturalN_) {
+    naturalN_ = false;
+    emit naturalNChanged(false);
+  }
+  if (warning_) {
+    warning_ = false;
+    emit mineralWarningChanged(false);
+  }
   follow();
 }
 

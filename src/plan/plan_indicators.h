@@ -9,6 +9,7 @@
 
 namespace ravelta {
 
+class AppState;
 class Dataset;
 
 // The warning rule: shown (true) for a mineral dose below 0, hidden at 0 or above; nothing when
@@ -19,7 +20,9 @@ class PlanIndicators : public QObject {
   Q_OBJECT
  public:
   // Follows the current row of the field list: another row, a value saved, a list reread.
-  explicit PlanIndicators(Dataset& fields, QObject* parent = nullptr);
+  // Both signals belong to the current farm (the state's s_rolnik): another farm starts them
+  // afresh, neither red nor shown, and reads its field list.
+  PlanIndicators(Dataset& fields, const AppState& state, QObject* parent = nullptr);
 
   bool naturalNExceeded() const { return naturalN_; }  // red
   bool mineralWarning() const { return warning_; }     // shown
@@ -30,8 +33,11 @@ class PlanIndicators : public QObject {
 
  private:
   void follow();
+  void followFarm();
 
   Dataset& fields_;
+  const AppState& state_;
+  QString farm_;
   QString naturalText_;
   QString doseText_;
   bool naturalN_ = false;

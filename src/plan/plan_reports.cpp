@@ -8,7 +8,7 @@
 #include "reports/report.h"
 #include "reports/report_dataset.h"
 #include "store/dataset.h"
-#include "ui/app_state.h"
+#include "store/app_state.h"
 
 namespace ravelta {
 

@@ -14,7 +14,9 @@
 #include <algorithm>
 
 #include "reports/report.h"
-#include "ui/app_context.h"
+#include "plan/field_saving.h"
+#include "plan/field_session.h"
+#include "plan/plan_indicators.h"
 #include "ui/bindings.h"
 #include "ui/report_preview.h"
 
@@ -57,10 +59,14 @@ QHBoxLayout* ScreenTop(QWidget* screen, const QString& title, QWidget* heading, 
   return top;
 }
 
-void AddFieldNumbers(QGridLayout* grid, int row, AppContext& ctx) {
-  auto* parcel = ShownEntry(QStringLiteral("Nr działki"), ctx, QStringLiteral("nr_dzialki"), 160);
+bool SaveField(const PlanScreenParts& p) {
+  return p.kit.errors.runAndTell([&p] { return SaveCurrentField(p.session); });
+}
+
+void AddFieldNumbers(QGridLayout* grid, int row, const PlanScreenParts& p) {
+  auto* parcel = ShownEntry(QStringLiteral("Nr działki"), p, QStringLiteral("nr_dzialki"), 160);
   parcel->setAlignment(Qt::AlignLeft);
-  auto* number = ShownEntry(QStringLiteral("Nr pola"), ctx, QStringLiteral("nr_pola"), 70);
+  auto* number = ShownEntry(QStringLiteral("Nr pola"), p, QStringLiteral("nr_pola"), 70);
   number->setAlignment(Qt::AlignLeft);
   auto* numbers = new QHBoxLayout;
   numbers->addWidget(parcel);
@@ -86,42 +92,42 @@ void PaintNaturalN(QWidget* widget, bool exceeded) {
   widget->setPalette(p);
 }
 
-void FollowNaturalN(AppContext& ctx, const QList<QWidget*>& widgets, QObject* owner) {
+void FollowNaturalN(const PlanScreenParts& p, const QList<QWidget*>& widgets, QObject* owner) {
   auto paint = [widgets](bool red) {
     for (QWidget* w : widgets) PaintNaturalN(w, red);
   };
-  paint(ctx.planIndicators.naturalNExceeded());
-  QObject::connect(&ctx.planIndicators, &PlanIndicators::naturalNChanged, owner, paint);
+  paint(p.indicators.naturalNExceeded());
+  QObject::connect(&p.indicators, &PlanIndicators::naturalNChanged, owner, paint);
 }
 
-void PreviewPlanReport(AppContext& ctx, PlanReportKind kind, QWidget* parent) {
-  ctx.run([&] {
-    Report& report = ctx.planReport();
+void PreviewPlanReport(const PlanScreenParts& p, PlanReportKind kind, QWidget* parent) {
+  p.kit.run([&] {
+    Report& report = p.report;
     report.load(PlanReportTemplate(kind));
     report.prepare();
-    ShowReport(report, parent, ctx.dialogs);
+    ShowReport(report, parent, p.kit.dialogs);
   });
 }
 
-QLineEdit* ShownEntry(const QString& caption, AppContext& ctx, const QString& column, int maxWidth) {
+QLineEdit* ShownEntry(const QString& caption, const PlanScreenParts& p, const QString& column, int maxWidth) {
   QLineEdit* e = NumberEntry(caption);
   e->setObjectName(column);
   e->setMaximumWidth(maxWidth);
-  BindReadOnly(e, &ctx.fields, column);
+  BindReadOnly(e, &p.session.fields(), column);
   return e;
 }
 
-NaturalFertiliserGroup BuildNaturalFertiliserGroup(AppContext& ctx) {
+NaturalFertiliserGroup BuildNaturalFertiliserGroup(const PlanScreenParts& p) {
   NaturalFertiliserGroup g;
   g.box = new QGroupBox(QStringLiteral("Nawozy naturalne / organiczne "));
   auto* grid = new QGridLayout(g.box);
   int row = 0;
-  auto text = [&ctx](const QString& caption, const QString& column, int width) {
+  auto text = [&p](const QString& caption, const QString& column, int width) {
     auto* e = new QLineEdit;
     e->setAccessibleName(caption);
     e->setObjectName(column);
     e->setMinimumWidth(width);
-    BindReadOnly(e, &ctx.fields, column);
+    BindReadOnly(e, &p.session.fields(), column);
     return e;
   };
   for (const char* number : {"1", "2"}) {
@@ -131,7 +137,7 @@ NaturalFertiliserGroup BuildNaturalFertiliserGroup(AppContext& ctx) {
     grid->addWidget(text(QStringLiteral("Rodzaj nawozu ") + n, prefix + QStringLiteral("system"), 200), row, 1, 1, 2);
     grid->addWidget(text(QStringLiteral("Grupa zwierząt ") + n, prefix + QStringLiteral("zwierze"), 120), row++, 3, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Dawka / termin")), row, 0);
-    grid->addWidget(ShownEntry(QStringLiteral("Dawka nawozu ") + n, ctx, prefix + QStringLiteral("dawka")), row, 1);
+    grid->addWidget(ShownEntry(QStringLiteral("Dawka nawozu ") + n, p, prefix + QStringLiteral("dawka")), row, 1);
     grid->addWidget(new QLabel(QStringLiteral("t/ha")), row, 2);
     grid->addWidget(text(QStringLiteral("Termin nawozu ") + n, prefix + QStringLiteral("termin"), 80), row++, 3);
   }
@@ -141,22 +147,22 @@ NaturalFertiliserGroup BuildNaturalFertiliserGroup(AppContext& ctx) {
   captions->setSpacing(0);
   captions->addWidget(g.sumCaption);
   captions->addWidget(g.sumCaption2);
-  g.sum = ShownEntry(QStringLiteral("Suma N w nawozach naturalnych"), ctx, QStringLiteral("pobr_natb_n"));
+  g.sum = ShownEntry(QStringLiteral("Suma N w nawozach naturalnych"), p, QStringLiteral("pobr_natb_n"));
   grid->addLayout(captions, row, 0);
   grid->addWidget(g.sum, row, 1);
   grid->addWidget(new QLabel(QStringLiteral("Kg/ha")), row++, 2);
   grid->addWidget(new QLabel(QStringLiteral("Nawóz organiczny")), row, 0);
   grid->addWidget(text(QStringLiteral("Nawóz organiczny"), QStringLiteral("nawoz_org"), 200), row, 1, 1, 3);
-  grid->addWidget(ShownEntry(QStringLiteral("Dawka nawozu organicznego"), ctx, QStringLiteral("nawoz_org_dawka")), row, 4);
+  grid->addWidget(ShownEntry(QStringLiteral("Dawka nawozu organicznego"), p, QStringLiteral("nawoz_org_dawka")), row, 4);
   grid->addWidget(new QLabel(QStringLiteral("t/ha")), row++, 5);
   grid->setColumnStretch(3, 1);
   return g;
 }
 
-QTableView* FieldListGrid(AppContext& ctx, QVector<GridColumn> columns, QWidget* owner) {
+QTableView* FieldListGrid(const PlanScreenParts& p, QVector<GridColumn> columns, QWidget* owner) {
   auto* grid = new QTableView;
   grid->setObjectName(QStringLiteral("fieldGrid"));
-  BindGrid(grid, new FieldListModel(&ctx.fields, columns, owner));
+  BindGrid(grid, new FieldListModel(&p.session.fields(), columns, owner));
   // The given widths are the narrowest; a caption is never cut.
   const QFontMetrics metrics(grid->horizontalHeader()->font());
   int total = 0;
@@ -170,12 +176,12 @@ QTableView* FieldListGrid(AppContext& ctx, QVector<GridColumn> columns, QWidget*
   return grid;
 }
 
-QLabel* FieldListHeading(AppContext& ctx) {
-  auto* heading = new QLabel(ctx.fields.isOpen() ? ctx.state.heading() : QStringLiteral("Rolnik"));
+QLabel* FieldListHeading(const PlanScreenParts& p) {
+  auto* heading = new QLabel(p.session.fields().isOpen() ? p.kit.state.heading() : QStringLiteral("Rolnik"));
   heading->setObjectName(QStringLiteral("heading"));
   heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 11pt;"));
-  QObject::connect(&ctx.state, &AppState::changed, heading, [heading, &ctx] {
-    if (ctx.fields.isOpen()) heading->setText(ctx.state.heading());
+  QObject::connect(&p.kit.state, &AppState::changed, heading, [heading, &p] {
+    if (p.session.fields().isOpen()) heading->setText(p.kit.state.heading());
   });
   return heading;
 }

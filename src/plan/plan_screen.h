@@ -7,6 +7,7 @@
 
 #include "plan/plan_reports.h"
 #include "store/dataset_model.h"
+#include "ui/screen_kit.h"
 
 class QGridLayout;
 class QHBoxLayout;
@@ -18,13 +19,28 @@ class QWidget;
 
 namespace ravelta {
 
-class AppContext;
+class FieldSession;
+class PlanIndicators;
+class Report;
+
+// What the plan screens are given: the screen toolkit, the current field's session, its
+// indicators and the report object of the plan printouts.
+struct PlanScreenParts {
+  ScreenKit kit;
+  FieldSession& session;
+  PlanIndicators& indicators;
+  Report& report;
+};
+
+// "Zapisz" of the current field: stores it, computes its plan and tells what the computation
+// says. False when the row could not be stored.
+bool SaveField(const PlanScreenParts& p);
 
 // The top line of a plan screen: its title (and subtitle), the heading and "←" closing it.
 QHBoxLayout* ScreenTop(QWidget* screen, const QString& title, QWidget* heading, const QString& subtitle = QString());
 
 // "Nr działki / nr pola" of the current field, shown, as row `row` of `grid`.
-void AddFieldNumbers(QGridLayout* grid, int row, AppContext& ctx);
+void AddFieldNumbers(QGridLayout* grid, int row, const PlanScreenParts& p);
 
 // A row of the screen's buttons, from the left.
 QHBoxLayout* ButtonRow(std::initializer_list<QWidget*> widgets);
@@ -42,24 +58,24 @@ struct NaturalFertiliserGroup {
   QLabel* sumCaption2 = nullptr;   // "naturalnych"
   QLineEdit* sum = nullptr;        // `pobr_natb_n`
 };
-NaturalFertiliserGroup BuildNaturalFertiliserGroup(AppContext& ctx);
+NaturalFertiliserGroup BuildNaturalFertiliserGroup(const PlanScreenParts& p);
 
 // Keeps the widgets coloured as the natural-N indicator says, now and on every change.
-void FollowNaturalN(AppContext& ctx, const QList<QWidget*>& widgets, QObject* owner);
+void FollowNaturalN(const PlanScreenParts& p, const QList<QWidget*>& widgets, QObject* owner);
 
 // "Wydruk": loads the template of `kind` into the plan report object, prepares it and shows the
 // preview.
-void PreviewPlanReport(AppContext& ctx, PlanReportKind kind, QWidget* parent);
+void PreviewPlanReport(const PlanScreenParts& p, PlanReportKind kind, QWidget* parent);
 
 // A field showing a column of the current field; nothing can be typed into it.
-QLineEdit* ShownEntry(const QString& caption, AppContext& ctx, const QString& column, int maxWidth = 90);
+QLineEdit* ShownEntry(const QString& caption, const PlanScreenParts& p, const QString& column, int maxWidth = 90);
 
 // The field list as a grid of the screen: choosing a row makes it the current field. Columns
 // of `dane_wprow` show "*" for a field whose doses the farmer corrected.
-QTableView* FieldListGrid(AppContext& ctx, QVector<GridColumn> columns, QWidget* owner);
+QTableView* FieldListGrid(const PlanScreenParts& p, QVector<GridColumn> columns, QWidget* owner);
 
 // The heading of the multi-nutrient screens: "Rolnik" until a field list has been read, then
 // "Rok zbioru: <year> / <farm>" whenever it is read again.
-QLabel* FieldListHeading(AppContext& ctx);
+QLabel* FieldListHeading(const PlanScreenParts& p);
 
 }  // namespace ravelta

@@ -18,14 +18,15 @@
 #include <algorithm>
 
 #include "farm/farms.h"
+#include "plan/field_session.h"
+#include "plan/records_session.h"
 #include "reports/report.h"
 #include "store/checked_number.h"
 #include "store/database.h"
 #include "store/dataset_model.h"
 #include "store/numbers.h"
-#include "ui/app_context.h"
 #include "ui/bindings.h"
-#include "ui/pick_lists.h"
+#include "store/pick_lists.h"
 #include "ui/report_preview.h"
 
 namespace ravelta {
@@ -62,10 +63,10 @@ QString Number(const std::optional<double>& v) { return v ? RealToText(*v) : QSt
 
 }  // namespace
 
-RecordsScreen::RecordsScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+RecordsScreen::RecordsScreen(const ScreenKit& kit, RecordsSession& records, FieldSession& session, QWidget* parent)
+    : QWidget(parent), kit_(kit), recordsSession_(records), session_(session), records_(records.records()) {
   setObjectName(QLatin1String(kForm));
   setWindowTitle(kScreenTitle);
-  records_.setAutoEdit(false);
   picker_.setAutoEdit(false);
   buildUi();
   setEditMode(false);
@@ -77,8 +78,14 @@ RecordsScreen::RecordsScreen(AppContext& ctx, QWidget* parent) : QWidget(parent)
     showPlanCheck();
     if (!records_.isEditing() && editing_) setEditMode(false);
   });
-  ctx_.watchUnsavedEdits(this, &records_, [this] {
-    if (!ctx_.run([this] { records_.post(); })) return false;
+  // Opened from the menu, the register saves its current record and reads its list again.
+  connect(&kit_.navigator, &Navigator::opened, this, [this](ScreenId id) {
+    if (id != kId) return;
+    save();
+    listRecords();
+  });
+  kit_.unsaved.watch(this, &records_, [this] {
+    if (!kit_.run([this] { records_.post(); })) return false;
     save();
     return true;
   });
@@ -92,8 +99,8 @@ void RecordsScreen::buildUi() {
   top->addWidget(new QLabel(QStringLiteral("<b>Ewidencja nawożenia</b>")));
   top->addSpacing(20);
   auto* heading = new QLabel(QStringLiteral("Rolnik"));
-  connect(&ctx_.state, &AppState::changed, heading, [this, heading] {
-    if (isVisible()) heading->setText(ctx_.state.heading());
+  connect(&kit_.state, &AppState::changed, heading, [this, heading] {
+    if (isVisible()) heading->setText(kit_.state.heading());
   });
   heading->setObjectName(QStringLiteral("heading"));
   top->addWidget(heading, 1);
@@ -143,10 +150,10 @@ void RecordsScreen::buildUi() {
 
   connect(lista, &QPushButton::clicked, this, &RecordsScreen::listRecords);
   connect(wydruk, &QPushButton::clicked, this, &RecordsScreen::print);
-  connect(eksport, &QPushButton::clicked, this, [this] { ctx_.showScreen(QStringLiteral("Form19")); });
+  connect(eksport, &QPushButton::clicked, this, [this] { kit_.navigator.show(ScreenId::Exchange); });
   connect(back, &QPushButton::clicked, this, &QWidget::close);
-  connect(firstB, &QPushButton::clicked, this, [this] { ctx_.run([this] { records_.first(); }); });
-  connect(lastB, &QPushButton::clicked, this, [this] { ctx_.run([this] { records_.last(); }); });
+  connect(firstB, &QPushButton::clicked, this, [this] { kit_.run([this] { records_.first(); }); });
+  connect(lastB, &QPushButton::clicked, this, [this] { kit_.run([this] { records_.last(); }); });
 }
 
 QWidget* RecordsScreen::buildFilters() {
@@ -168,7 +175,7 @@ QWidget* RecordsScreen::buildFilters() {
   cropFilter_ = new QComboBox;
   cropFilter_->setAccessibleName(QStringLiteral("Gatunek rośliny:"));
   cropFilter_->setMinimumContentsLength(14);
-  FillFromPickList(cropFilter_, ctx_, [](const PickLists& l) { return l.recordsCropFilter; });
+  FillFromPickList(cropFilter_, kit_.pickLists, [](const PickLists& l) { return l.recordsCropFilter; });
   auto* clearCrop = ScreenButton(QStringLiteral("X"), QStringLiteral("Wyczyść gatunek"));
   auto* clearBoth = ScreenButton(QStringLiteral("X"), QStringLiteral("Wyczyść filtry"), QStringLiteral("Bez filtra pola i gatunku"));
   allFarms_ = new QCheckBox(QStringLiteral("bez filtra"));
@@ -251,11 +258,11 @@ QWidget* RecordsScreen::buildDetail() {
   int row = 0;
   auto* parcel = new QLineEdit;
   parcel->setAccessibleName(QStringLiteral("Nr działki"));
-  BindEdit(parcel, &records_, QStringLiteral("nr_dzialki"), ctx_.dialogs);
+  BindEdit(parcel, &records_, QStringLiteral("nr_dzialki"), kit_.dialogs);
   auto* fieldNo = new QLineEdit;
   fieldNo->setAccessibleName(QStringLiteral("Nr pola"));
   fieldNo->setMaximumWidth(60);
-  BindEdit(fieldNo, &records_, QStringLiteral("nr_pola"), ctx_.dialogs);
+  BindEdit(fieldNo, &records_, QStringLiteral("nr_pola"), kit_.dialogs);
   auto* more = ScreenButton(QStringLiteral("..."), QStringLiteral("Lista działek"), QStringLiteral("Dodanie działki z danych wejściowych"));
   auto* numbers = new QHBoxLayout;
   numbers->addWidget(parcel);
@@ -269,15 +276,15 @@ QWidget* RecordsScreen::buildDetail() {
   crop_->setAccessibleName(QStringLiteral("Gatunek rośliny"));
   crop_->setMinimumContentsLength(18);
   crop_->setMaxVisibleItems(20);
-  FillFromPickList(crop_, ctx_, [](const PickLists& l) { return l.recordsCrops; }, &records_);
-  BindCombo(crop_, &records_, QStringLiteral("rodzaj_uprawy"), ctx_.dialogs);
+  FillFromPickList(crop_, kit_.pickLists, [](const PickLists& l) { return l.recordsCrops; }, &records_);
+  BindCombo(crop_, &records_, QStringLiteral("rodzaj_uprawy"), kit_.dialogs);
   g->addWidget(new QLabel(QStringLiteral("Gatunek rośliny")), row, 0);
   g->addWidget(crop_, row++, 1, 1, 2);
 
   AddNumberRow(g, row++, QStringLiteral("Powierzchnia działki"), &records_, QStringLiteral("powierz_uprawy"),
-               QStringLiteral("ha"), ctx_.dialogs);
+               QStringLiteral("ha"), kit_.dialogs);
   appliedArea_ = AddNumberRow(g, row++, QStringLiteral("Powierzchnia nawożona"), &records_, QStringLiteral("powierz_zastos"),
-                              QStringLiteral("ha"), ctx_.dialogs);
+                              QStringLiteral("ha"), kit_.dialogs);
   appliedArea_->installEventFilter(this);
 
   fertiliser_ = new PopupComboBox;
@@ -287,8 +294,8 @@ QWidget* RecordsScreen::buildDetail() {
   fertiliser_->setToolTip(QStringLiteral("Nawóz możesz wybrać z listy albo wpisać jego nazwę."));
   fertiliser_->setMinimumContentsLength(18);
   fertiliser_->setMaxVisibleItems(20);
-  FillFromPickList(fertiliser_, ctx_, [](const PickLists& l) { return l.recordsFertilisers; }, &records_);
-  BindCombo(fertiliser_, &records_, QStringLiteral("rodzaj_nawozu"), ctx_.dialogs);
+  FillFromPickList(fertiliser_, kit_.pickLists, [](const PickLists& l) { return l.recordsFertilisers; }, &records_);
+  BindCombo(fertiliser_, &records_, QStringLiteral("rodzaj_nawozu"), kit_.dialogs);
   g->addWidget(new QLabel(QStringLiteral("Rodzaj nawozu")), row, 0);
   g->addWidget(fertiliser_, row++, 1, 1, 2);
 
@@ -299,7 +306,7 @@ QWidget* RecordsScreen::buildDetail() {
       {"dawka_potas", {"Dawka K2O", "kg K2O/ha"}},           {"dawka_magnez", {"Dawka MgO", "kg MgO/ha"}},
       {"dawka_wapn", {"Dawka CaO", "kg CaO/ha"}},            {"dawka_siarka", {"Dawka S", "kg S/ha"}}};
   for (const auto& [column, names] : doses) {
-    QLineEdit* e = BoundNumberEntry(QString::fromUtf8(names.first), &records_, QLatin1String(column), ctx_.dialogs);
+    QLineEdit* e = BoundNumberEntry(QString::fromUtf8(names.first), &records_, QLatin1String(column), kit_.dialogs);
     e->setMaximumWidth(90);
     g->addWidget(e, row, 1);
     g->addWidget(new QLabel(QString::fromUtf8(names.second)), row++, 2);
@@ -308,14 +315,14 @@ QWidget* RecordsScreen::buildDetail() {
   auto* date = new QLineEdit;
   date->setAccessibleName(QStringLiteral("Data aplikacji"));
   date->setFixedWidth(date->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 16);
-  BindEdit(date, &records_, QStringLiteral("data"), ctx_.dialogs);
+  BindEdit(date, &records_, QStringLiteral("data"), kit_.dialogs);
   g->addWidget(new QLabel(QStringLiteral("Data aplikacji")), row, 0);
   g->addWidget(date, row++, 1);
   ploughDate_ = new QLineEdit;
   ploughDate_->setAccessibleName(QStringLiteral("Data przyorania"));
   ploughDate_->setFixedWidth(date->width());
   ploughDate_->installEventFilter(this);
-  BindEdit(ploughDate_, &records_, QStringLiteral("data_przor"), ctx_.dialogs);
+  BindEdit(ploughDate_, &records_, QStringLiteral("data_przor"), kit_.dialogs);
   g->addWidget(new QLabel(QStringLiteral("Data przyorania\n/wymieszania")), row, 0);
   g->addWidget(ploughDate_, row++, 1);
 
@@ -361,7 +368,7 @@ QWidget* RecordsScreen::buildDetail() {
   // A typed name is the row's as soon as the entry is left, before another field writes the row.
   connect(fertiliser_->lineEdit(), &QLineEdit::editingFinished, this, [this] {
     if (records_.isEditing() && fertiliser_->currentText() != records_.text(QStringLiteral("rodzaj_nawozu")))
-      ctx_.run([this] { records_.setText(QStringLiteral("rodzaj_nawozu"), fertiliser_->currentText()); });
+      kit_.run([this] { records_.setText(QStringLiteral("rodzaj_nawozu"), fertiliser_->currentText()); });
   });
   crop_->installEventFilter(this);
   for (PopupComboBox* c : {crop_, fertiliser_}) {
@@ -471,7 +478,7 @@ RecordFilter RecordsScreen::filter() const {
   f.rok = year_->currentText();
   f.nrPola = fieldFilter_->text();
   f.crop = cropFilter_->currentText();
-  f.rolnik = ctx_.state.s_rolnik;
+  f.rolnik = kit_.state.s_rolnik;
   f.allFarms = allFarms_->isChecked();
   f.onlyN = onlyN_->isChecked();
   f.sort = sort_->currentText();
@@ -480,7 +487,7 @@ RecordFilter RecordsScreen::filter() const {
 
 void RecordsScreen::listRecords() {
   if (records_.isEditing()) records_.tryPost();
-  ctx_.run([this] { OpenRecordList(records_, filter()); });
+  kit_.run([this] { recordsSession_.list(filter()); });
   setEditMode(false);
 }
 
@@ -508,35 +515,35 @@ void RecordsScreen::postAndEditAgain() {
 
 bool RecordsScreen::compute(const std::function<void()>& work) {
   try {
-    return ctx_.run(work);
+    return kit_.run(work);
   } catch (const RefusedNumber& refused) {
-    ctx_.dialogs->message(refused.reason);
+    kit_.dialogs->message(refused.reason);
     return false;
   }
 }
 
 void RecordsScreen::addRecord() {
-  ctx_.run([this] {
-    if (!records_.isOpen()) OpenRecordList(records_, filter());
+  kit_.run([this] {
+    if (!records_.isOpen()) recordsSession_.list(filter());
     // The current farm row names the farm; before a farm is chosen, the shared state does.
-    const QString rolnik = ctx_.farms.isOpen() && ctx_.farms.currentRow() >= 0 ? ctx_.farms.text(QStringLiteral("rolnik"))
-                                                                                  : ctx_.state.s_rolnik;
-    AddRecord(records_, ctx_.state.s_rok, rolnik);
+    const QString rolnik = session_.farms().isOpen() && session_.farms().currentRow() >= 0 ? session_.farms().text(QStringLiteral("rolnik"))
+                                                                                  : kit_.state.s_rolnik;
+    AddRecord(records_, kit_.state.s_rok, rolnik);
     setEditMode(true);
   });
 }
 
 void RecordsScreen::addTreatment() {
   if (!records_.isOpen() || records_.isEmpty()) return;
-  ctx_.run([this] {
-    AddTreatment(records_, ctx_.state.s_rok);
+  kit_.run([this] {
+    AddTreatment(records_, kit_.state.s_rok);
     setEditMode(true, true);
   });
 }
 
 void RecordsScreen::editRecord() {
   if (!records_.isOpen() || records_.isEmpty() || records_.currentRow() < 0) return;
-  if (ctx_.run([this] { records_.edit(); })) setEditMode(true);
+  if (kit_.run([this] { records_.edit(); })) setEditMode(true);
 }
 
 void RecordsScreen::calculate() {
@@ -554,16 +561,16 @@ void RecordsScreen::save() {
   records_.tryPost();
   setEditMode(false);
   sum();
-  if (ctx_.state.s_edycja) editRecord();
+  if (kit_.state.s_edycja) editRecord();
 }
 
 void RecordsScreen::sum() {
   for (QLineEdit* e : sums_) e->clear();
   if (!records_.isOpen() || records_.currentRow() < 0) return;
   PlotSums s;
-  if (!ctx_.run([&] {
+  if (!kit_.run([&] {
         s = SumPlot(year_->currentText(), records_.text(QStringLiteral("nr_dzialki")), records_.text(QStringLiteral("nr_pola")),
-                    cropFilter_->currentText(), ctx_.state.s_rolnik);
+                    cropFilter_->currentText(), kit_.state.s_rolnik);
       }))
     return;
   const QString values[] = {s.n, s.p2o5, s.k2o, s.mgo, s.cao, s.s};
@@ -577,7 +584,7 @@ void RecordsScreen::showPlanCheck() {
   SetRed(appliedMineral_, false);
   if (!records_.isOpen() || records_.currentRow() < 0 || records_.text(QStringLiteral("nr_dzialki")).isEmpty()) return;
   PlanCheck check;
-  if (!ctx_.run([&] {
+  if (!kit_.run([&] {
         check = CheckPlotAgainstPlan(records_.text(QStringLiteral("rolnik")), records_.text(QStringLiteral("rok_zbioru")),
                                      records_.text(QStringLiteral("nr_dzialki")), records_.text(QStringLiteral("nr_pola")));
       }))
@@ -599,7 +606,7 @@ void RecordsScreen::copyRecord() {
 
 void RecordsScreen::copyToRecord() {
   if (!records_.isOpen() || records_.currentRow() < 0) return;
-  ctx_.run([this] {
+  kit_.run([this] {
     if (!records_.isEditing()) records_.edit();
     WriteCopy(records_, copy_);
   });
@@ -609,7 +616,7 @@ void RecordsScreen::copyToRecord() {
 
 void RecordsScreen::copyToField() {
   if (fieldFilter_->text().isEmpty()) {
-    ctx_.dialogs->message(QStringLiteral("Nie wybrano pola."));
+    kit_.dialogs->message(QStringLiteral("Nie wybrano pola."));
     return;
   }
   records_.tryPost();
@@ -617,23 +624,23 @@ void RecordsScreen::copyToField() {
   listRecords();
   if (!compute([this] { CopyToEmptyRecords(records_, copy_); })) return;
   save();
-  ctx_.dialogs->message(QStringLiteral("Zabieg dodany na wszytskie działki danego pola"));
+  kit_.dialogs->message(QStringLiteral("Zabieg dodany na wszytskie działki danego pola"));
 }
 
 void RecordsScreen::copyToCrop() {
   if (cropFilter_->currentText().isEmpty()) {
-    ctx_.dialogs->message(QStringLiteral("Nie wybrano uprawy."));
+    kit_.dialogs->message(QStringLiteral("Nie wybrano uprawy."));
     return;
   }
   listRecords();
   if (!compute([this] { CopyToEmptyRecords(records_, copy_); })) return;
   save();
-  ctx_.dialogs->message(QStringLiteral("Zabieg dodany na wszystkie działki wybranej uprawy."));
+  kit_.dialogs->message(QStringLiteral("Zabieg dodany na wszystkie działki wybranej uprawy."));
 }
 
 void RecordsScreen::deleteRecord() {
   if (!records_.isOpen() || records_.currentRow() < 0) return;
-  ctx_.run([this] {
+  kit_.run([this] {
     records_.cancel();
     records_.remove();
   });
@@ -643,7 +650,7 @@ void RecordsScreen::deleteRecord() {
 
 void RecordsScreen::clearTreatment() {
   if (!records_.isOpen() || records_.currentRow() < 0) return;
-  ctx_.run([this] {
+  kit_.run([this] {
     if (!records_.isEditing()) records_.edit();
     ClearTreatment(records_);
   });
@@ -655,7 +662,7 @@ void RecordsScreen::togglePicker() {
     closePicker();
     return;
   }
-  if (!ctx_.run([this] { OpenPlotPicker(picker_, ctx_.state.s_rok, ctx_.state.s_rolnik, sort_->currentText()); })) return;
+  if (!kit_.run([this] { OpenPlotPicker(picker_, kit_.state.s_rok, kit_.state.s_rolnik, sort_->currentText()); })) return;
   pickerBox_->show();
 }
 
@@ -663,15 +670,15 @@ void RecordsScreen::closePicker() { pickerBox_->hide(); }
 
 void RecordsScreen::pickPlot() {
   if (!picker_.isOpen() || picker_.isEmpty()) {
-    ctx_.dialogs->message(QStringLiteral("Brak działek na liście."));
+    kit_.dialogs->message(QStringLiteral("Brak działek na liście."));
     return;
   }
   if (!records_.isOpen() || records_.isEmpty() || records_.currentRow() < 0 ||
       !records_.text(QStringLiteral("nr_dzialki")).isEmpty()) {
-    ctx_.dialogs->message(QStringLiteral("Dodaj najpierw działkę."));
+    kit_.dialogs->message(QStringLiteral("Dodaj najpierw działkę."));
     return;
   }
-  ctx_.run([this] {
+  kit_.run([this] {
     if (!records_.isEditing()) records_.edit();
     WritePickedPlot(records_, picker_);
   });
@@ -682,19 +689,19 @@ void RecordsScreen::pickPlot() {
 
 void RecordsScreen::pickAllPlots() {
   if (!picker_.isOpen() || picker_.isEmpty()) {
-    ctx_.dialogs->message(QStringLiteral("Brak działek na liście."));
+    kit_.dialogs->message(QStringLiteral("Brak działek na liście."));
     return;
   }
   picker_.first();
   QString text = picker_.text(QStringLiteral("nr_dzialki")) + QLatin1Char(' ') + picker_.text(QStringLiteral("gatunek_rosliny"));
-  if (!ctx_.dialogs->input(QStringLiteral("Czy zaimportować wszystkie działki?"), QStringLiteral("Import całej listy od: "), text))
+  if (!kit_.dialogs->input(QStringLiteral("Czy zaimportować wszystkie działki?"), QStringLiteral("Import całej listy od: "), text))
     return;
   records_.tryPost();
-  ctx_.run([this] {
-    if (!records_.isOpen()) OpenRecordList(records_, filter());
-    const QString rolnik = ctx_.farms.isOpen() && ctx_.farms.currentRow() >= 0 ? ctx_.farms.text(QStringLiteral("rolnik"))
-                                                                                  : ctx_.state.s_rolnik;
-    AddAllPlots(records_, picker_, ctx_.state.s_rok, rolnik);
+  kit_.run([this] {
+    if (!records_.isOpen()) recordsSession_.list(filter());
+    const QString rolnik = session_.farms().isOpen() && session_.farms().currentRow() >= 0 ? session_.farms().text(QStringLiteral("rolnik"))
+                                                                                  : kit_.state.s_rolnik;
+    AddAllPlots(records_, picker_, kit_.state.s_rok, rolnik);
   });
   closePicker();
   save();
@@ -708,9 +715,9 @@ Report& RecordsScreen::report() {
 void RecordsScreen::print() {
   if (!records_.isOpen()) return;
   records_.tryPost();
-  ctx_.run([this] {
-    PrepareRecordsReport(report(), records_, onlyN_->isChecked(), StateVariables(ctx_.state));
-    ShowReport(report(), this, ctx_.dialogs);
+  kit_.run([this] {
+    PrepareRecordsReport(report(), records_, onlyN_->isChecked(), StateVariables(kit_.state));
+    ShowReport(report(), this, kit_.dialogs);
   });
 }
 
@@ -718,9 +725,9 @@ bool RecordsScreen::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress && editing_ && records_.currentRow() >= 0) {
     // An empty fertilised area takes the plot's; an empty ploughing-in date the application's.
     if (watched == appliedArea_ && appliedArea_->text().isEmpty())
-      ctx_.run([this] { records_.setValue(QStringLiteral("powierz_zastos"), records_.value(QStringLiteral("powierz_uprawy"))); });
+      kit_.run([this] { records_.setValue(QStringLiteral("powierz_zastos"), records_.value(QStringLiteral("powierz_uprawy"))); });
     else if (watched == ploughDate_ && ploughDate_->text().isEmpty())
-      ctx_.run([this] { records_.setValue(QStringLiteral("data_przor"), records_.value(QStringLiteral("data"))); });
+      kit_.run([this] { records_.setValue(QStringLiteral("data_przor"), records_.value(QStringLiteral("data"))); });
     return QWidget::eventFilter(watched, event);
   }
   if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
@@ -744,22 +751,21 @@ bool RecordsScreen::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void RecordsScreen::closeEvent(QCloseEvent* event) {
-  if (!ctx_.resolveUnsavedEdits(this)) event->ignore();
+  if (!kit_.unsaved.resolve(this)) event->ignore();
 }
 
 void RecordsScreen::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (auto* heading = findChild<QLabel*>(QStringLiteral("heading"))) heading->setText(ctx_.state.heading());
-  button(QStringLiteral("Eksport"))->setEnabled(ctx_.hasScreen(QStringLiteral("Form19")));
+  if (auto* heading = findChild<QLabel*>(QStringLiteral("heading"))) heading->setText(kit_.state.heading());
   closePicker();
   {
     // The year list takes the working year; the list is read for it.
     const QSignalBlocker block(year_);
-    if (year_->findText(ctx_.state.s_rok) < 0) year_->addItem(ctx_.state.s_rok);
-    year_->setCurrentText(ctx_.state.s_rok);
+    if (year_->findText(kit_.state.s_rok) < 0) year_->addItem(kit_.state.s_rok);
+    year_->setCurrentText(kit_.state.s_rok);
   }
   listRecords();
-  if (ctx_.state.s_edycja) editRecord();
+  if (kit_.state.s_edycja) editRecord();
 }
 
 }  // namespace ravelta

@@ -1,5 +1,5 @@
 #pragma once
-// Form6 "Ewidencja nawożenia": the farm's fertiliser register, one row per application, with
+// "Ewidencja nawożenia": the farm's fertiliser register, one row per application, with
 // the doses computed from the fertiliser and the amount, the sums of a plot, the copy of one
 // application to many plots, the register checked against the plan, and its printout.
 #include <QWidget>
@@ -8,6 +8,7 @@
 
 #include "plan/records.h"
 #include "store/dataset.h"
+#include "ui/screen_kit.h"
 
 class QCheckBox;
 class QComboBox;
@@ -20,7 +21,8 @@ class QTableView;
 
 namespace ravelta {
 
-class AppContext;
+class RecordsSession;
+class FieldSession;
 class DatasetModel;
 class PopupComboBox;
 class Report;
@@ -28,11 +30,13 @@ class Report;
 class RecordsScreen : public QWidget {
   Q_OBJECT
  public:
-  static constexpr char kForm[] = "Form6";
-  explicit RecordsScreen(AppContext& ctx, QWidget* parent = nullptr);
+  static constexpr char kForm[] = "Form6";  // the window's object name
+  static constexpr ScreenId kId = ScreenId::Records;
+  RecordsScreen(const ScreenKit& kit, RecordsSession& records, FieldSession& session, QWidget* parent = nullptr);
   ~RecordsScreen() override;
 
-  // Actions (the buttons run these; the main menu runs "Zapisz" and "Lista pól").
+  // Actions (the buttons run these; opening the screen from the menu runs "Zapisz" and
+  // "Lista pól").
   void listRecords();      // "Lista pól" and every filter change
   void addRecord();        // "Dodaj działkę"
   void addTreatment();     // "Dodaj zabieg"
@@ -51,7 +55,7 @@ class RecordsScreen : public QWidget {
   void pickAllPlots();     // "Wszystkie działki"
   void print();            // "Wydruk"
 
-  Dataset& records() { return records_; }
+  Dataset& records() { return records_; }  // the records session's list
   Dataset& picker() { return picker_; }
   const RecordCopy& copyBuffer() const { return copy_; }
   bool editing() const { return editing_; }
@@ -92,8 +96,10 @@ class RecordsScreen : public QWidget {
   void showPlanCheck();
   void closePicker();
 
-  AppContext& ctx_;
-  Dataset records_;
+  ScreenKit kit_;
+  RecordsSession& recordsSession_;
+  FieldSession& session_;
+  Dataset& records_;  // the records session's
   Dataset picker_;
   RecordCopy copy_;  // the copy buffer: kept while the program runs
   bool editing_ = false;

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 
 #include "livestock/herd.h"
+#include "livestock/herd_report.h"
 #include "plan/farm_summary.h"
 #include "plan/plan_reports.h"
 #include "plan/recalc_command.h"
@@ -77,13 +78,13 @@ void FillLivestock(ReportJob& job) {
   const HerdRun run = RunHerdList(list, trade, job.rok, job.rolnik);
   for (const HerdTotals::Refused& r : run.totals.refused) job.warnings << r.message;
   if (!run.balance.refused.isEmpty()) job.warnings << run.balance.refused;
-  const QString sumaDjp = run.totals.positions > 0 ? RealToText(run.totals.sumaDjp) : QString();
   job.report.addDataset(QStringLiteral("frxDBDataset1"), &list);
-  job.report.setVariableCallback(StateVariables(job.state, [sumaDjp](const QString& name, QString& value) {
-    if (name != QLatin1String("s_djp")) return false;
-    value = sumaDjp;
+  job.report.setVariableCallback([&state = job.state, totals = run.totals](const QString& name, QString& value) {
+    const QHash<QString, QString> variables = HerdReportVariables(state, totals);
+    if (!variables.contains(name)) return false;
+    value = variables.value(name);
     return true;
-  }));
+  });
 }
 
 // The fertiliser register as its screen prints it for the year: "Filtr N" (rows with an N
@@ -111,7 +112,7 @@ const QList<ReportKind>& ReportKinds() {
       {QStringLiteral("max-n"), PlanReportTemplate(PlanReportKind::MaximumDose), PlanPrintout()},
       {QStringLiteral("plan"), PlanReportTemplate(PlanReportKind::Plan), FillPlan},
       {QStringLiteral("balance"), PlanReportTemplate(PlanReportKind::Balance), PlanPrintout()},
-      {QStringLiteral("livestock"), QStringLiteral("Produkcja_nawozow_naturalnych.fr3"), FillLivestock},
+      {QStringLiteral("livestock"), kHerdReportTemplate, FillLivestock},
       {QStringLiteral("records"), kRecordsTemplateN, RecordsPrintout(true)},
       {QStringLiteral("records-full"), kRecordsTemplateFull, RecordsPrintout(false)},
       {QStringLiteral("farm-summary"), kFarmSummaryTemplate, FillFarmSummaryReport},

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "store/dataset.h"
-#include "ui/app_state.h"
+#include "store/app_state.h"
 
 namespace ravelta {
 

@@ -6,7 +6,7 @@
 // Every "Wydruk" runs, on the screen's report object:
 //   report.load("Plan_nawozenia.fr3");        // a missing file leaves the report empty, silently
 //   report.prepare();                           // lays out pages (two passes for TotalPages#)
-//   ShowReport(report, this, ctx_.dialogs);     // modal preview: print, PDF, zoom, pages
+//   ShowReport(report, this, kit_.dialogs);     // modal preview: print, PDF, zoom, pages
 // after binding, once: report.addDataset("frxDBDataset1", &fieldList) and
 // report.setVariableCallback([&](const QString& name, QString& value) { ... return known; }).
 #include <QDate>

@@ -46,7 +46,7 @@ class CommandArgs {
   QStringList positional_;
 };
 
-// Prints "ravelta SUBCOMMAND: <why>" and the subcommand's usage line on stderr; returns kExitUsage.
+// Prints "ravelta: <why>" and "Użycie: ravelta <usage>" on stderr; returns kExitUsage.
 int UsageError(const QString& why, const QString& usage);
 
 // Runs a subcommand's work: a DbError is printed on stderr (its Polish text) and gives kExitFailure.

@@ -29,7 +29,8 @@ const TableDef& Table(const QString& name);
 // farm data, the owner column (kOwnerColumn) the server fills with the adviser's role.
 QString CreateTableStatement(const QString& name, Engine engine = Engine::Sqlite);
 
-// The statements of MigrateSchema, in order (54 numbered steps; the last step holds four).
+// The statements of MigrateSchema, in order: 54 steps of the program's schema history, the
+// last of them four statements.
 // None on PostgreSQL: its databases are created whole, and there is no older layout there.
 QStringList MigrationStatements(Engine engine = Engine::Sqlite);
 

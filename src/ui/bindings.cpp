@@ -19,11 +19,12 @@
 #include <QLoggingCategory>
 #include <memory>
 
+#include "store/app_state.h"
 #include "store/checked_number.h"
 #include "store/database.h"
-#include "ui/app_context.h"
+#include "ui/pick_list_source.h"
 #include "ui/dialog_service.h"
-#include "ui/pick_lists.h"
+#include "store/pick_lists.h"
 
 namespace ravelta {
 namespace {
@@ -174,15 +175,16 @@ void ReplaceEntries(QComboBox* combo, const QStringList& entries, const QString&
   combo->setCurrentIndex(i);
 }
 
-void FillFromPickList(QComboBox* combo, AppContext& ctx, std::function<QStringList(const PickLists&)> list, Dataset* bound) {
-  auto fill = [combo, &ctx, list, bound] {
-    const PickLists* lists = ctx.pickLists();
+void FillFromPickList(QComboBox* combo, PickListSource& source, std::function<QStringList(const PickLists&)> list,
+                      Dataset* bound) {
+  auto fill = [combo, &source, list, bound] {
+    const PickLists* lists = source.lists();
     if (!lists) return;
     ReplaceEntries(combo, list(*lists), combo->currentText());
     // A bound drop-down shows its row's value again.
     if (bound && bound->isOpen()) emit bound->rowValuesChanged(bound->currentRow());
   };
-  QObject::connect(&ctx, &AppContext::pickListsChanged, combo, fill);
+  QObject::connect(&source, &PickListSource::changed, combo, fill);
   fill();
 }
 

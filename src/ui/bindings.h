@@ -19,10 +19,10 @@ class QPushButton;
 
 namespace ravelta {
 
-class AppContext;
 class AppState;
 class DialogService;
 class PickLists;
+class PickListSource;
 
 // The field shows the column of the current row and follows every change of it. What the
 // user types is written into the row when the field is left (and before the row is posted);
@@ -56,7 +56,7 @@ void LockWhenBrowsing(QWidget* widget, Dataset* dataset);
 void ReplaceEntries(QComboBox* combo, const QStringList& entries, const QString& shown);
 // A drop-down filled from one of the login's pick lists, refilled whenever the lists change;
 // the entry shown stays, and a drop-down bound to `bound` shows its row's value again.
-void FillFromPickList(QComboBox* combo, AppContext& ctx, std::function<QStringList(const PickLists&)> list,
+void FillFromPickList(QComboBox* combo, PickListSource& source, std::function<QStringList(const PickLists&)> list,
                       Dataset* bound = nullptr);
 // The screen heading "Rok zbioru: <year> / <farm>", following the shared state.
 QLabel* ScreenHeading(const AppState& state);

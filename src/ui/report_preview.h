@@ -3,7 +3,7 @@
 // through the printer dialog, save as PDF, full screen and close.
 //
 // Every "Wydruk" ends with, after report.load(...) and report.prepare():
-//   ShowReport(report, this, ctx_.dialogs);
+//   ShowReport(report, this, kit_.dialogs);
 #include <QDialog>
 #include <QImage>
 #include <functional>

@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "ui/app_context.h"
+#include "app/app_context.h"
 #include "app/main_screen.h"
 #include "app/passwords.h"
 #include "common/settings_file.h"
@@ -190,16 +190,13 @@ TEST_F(MainScreenTest, AdministratorPasswordSetsANewApplicationPassword) {
   EXPECT_FALSE(settings.readAll().contains("Lipowiec5839"));
 }
 
-TEST_F(MainScreenTest, MenuButtonsOfScreensNotYetBuiltAreDisabled) {
+TEST_F(MainScreenTest, AMenuButtonShowsItsScreen) {
   TempDatabase db(TempDatabase::Fill::Full);
   Start();
-  ctx->registerScreen(QStringLiteral("Form10"), [](AppContext&) { return new QWidget; });
   LoginWith(QString());
   ASSERT_TRUE(screen->loggedIn());
-  EXPECT_TRUE(screen->menuButton(QStringLiteral("Wiedza"))->isEnabled());
-  EXPECT_FALSE(screen->menuButton(QStringLiteral("Kontakt z Doradcą"))->isEnabled());
   QTest::mouseClick(screen->menuButton(QStringLiteral("Wiedza")), Qt::LeftButton);
-  QWidget* knowledge = ctx->existingScreen(QStringLiteral("Form10"));
+  QWidget* knowledge = ctx->screens.existingScreen(ScreenId::Knowledge);
   ASSERT_NE(knowledge, nullptr);
   EXPECT_TRUE(knowledge->isVisible());
   EXPECT_EQ(knowledge->windowTitle(), QStringLiteral("RAVELTA 1.330 - 05.07.2026"));
@@ -208,21 +205,15 @@ TEST_F(MainScreenTest, MenuButtonsOfScreensNotYetBuiltAreDisabled) {
 TEST_F(MainScreenTest, ResponsiveVersionMakesScreensResizableExceptHorticulture) {
   TempDatabase db(TempDatabase::Fill::Full);
   Start();
-  for (const char* form : {"Form10", "Form12"})
-    ctx->registerScreen(QLatin1String(form), [](AppContext&) {
-      auto* w = new QWidget;
-      w->resize(300, 200);
-      return w;
-    });
-  QWidget* fixedNow = ctx->screen(QStringLiteral("Form10"));
+  QWidget* fixedNow = ctx->screens.screen(ScreenId::Knowledge);
   EXPECT_EQ(fixedNow->minimumSize(), fixedNow->maximumSize());  // fixed-size unless ticked
   screen->responsiveCheck()->setChecked(true);
   LoginWith(QString());
-  QWidget* knowledge = ctx->screen(QStringLiteral("Form10"));
+  QWidget* knowledge = ctx->screens.screen(ScreenId::Knowledge);
   EXPECT_EQ(knowledge->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
   EXPECT_TRUE(knowledge->windowFlags().testFlag(Qt::Tool));
   screen->responsiveCheck()->setChecked(false);
   EXPECT_EQ(knowledge->minimumSize(), knowledge->maximumSize());
-  QWidget* garden = ctx->screen(QStringLiteral("Form12"));
+  QWidget* garden = ctx->screens.screen(ScreenId::Horticulture);
   EXPECT_NE(garden->minimumSize(), garden->maximumSize());  // the horticulture screen keeps its own style
 }

@@ -2,10 +2,10 @@
 
 #include <QFileInfo>
 
-#include "ui/pick_lists.h"
+#include "store/pick_lists.h"
 #include "common/test_db.h"
 #include "store/database.h"
-#include "store/refresh_command.h"
+#include "app/refresh_command.h"
 
 using namespace ravelta;
 using ravelta::test::RowCount;

@@ -19,9 +19,6 @@ namespace {
 class UnsavedEditsTest : public ScreenTest {
  protected:
   void SetUp() override {
-    ctx.registerScreen<FarmScreen>();
-    ctx.registerScreen<FieldDataScreen>();
-    ctx.registerScreen<LivestockScreen>();
     AddFarm(QStringLiteral("Kowalski"));
     AddField(QStringLiteral("Kowalski"), QStringLiteral("1"));
     Exec(QStringLiteral("INSERT INTO vesk_prod_zwierzeca (rok, rolnik, rodzaj_zwierzat, system_utrzymania, stan_poczatkowy, "

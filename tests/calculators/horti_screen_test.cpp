@@ -1,4 +1,4 @@
-// Form12 "Zalecenia ogrodnicze" as the user works it: a group choice enables its inputs and
+// "Zalecenia ogrodnicze" as the user works it: a group choice enables its inputs and
 // sets its units, "Oblicz" shows the doses or says why not, the "X" buttons clear, the printout
 // carries the four doses, and the screen opens only behind its password or from the menu.
 #include <QApplication>
@@ -10,7 +10,6 @@
 #include <QToolButton>
 
 #include "app/main_screen.h"
-#include "app/screens.h"
 #include "calculators/horti_screen.h"
 #include "common/command_output.h"
 #include "common/screen_test.h"
@@ -26,7 +25,6 @@ namespace {
 class HortiScreenTest : public ScreenTest {
  protected:
   HortiScreen* Open() {
-    ctx.registerScreen<HortiScreen>();
     auto* s = ctx.showScreen<HortiScreen>();
     s->show();
     return s;
@@ -195,14 +193,13 @@ TEST(HortiAccess, TheIconOpensTheScreenOnlyForItsPasswordAndTheMenuWithoutOne) {
   TempDatabase db;
   ScriptedDialogService dialogs;
   AppContext ctx(&dialogs);
-  RegisterScreens(ctx);
   MainScreen main(ctx);
   main.show();
   main.initialize();
   auto* icon = main.findChild<QToolButton*>(QStringLiteral("horticultureIcon"));
   ASSERT_NE(icon, nullptr);
   const auto opened = [&] {
-    QWidget* w = ctx.existingScreen(QStringLiteral("Form12"));
+    QWidget* w = ctx.screens.existingScreen(ScreenId::Horticulture);
     return w && w->isVisible();
   };
   for (const ScriptedDialogService::Answer& wrong :
@@ -216,8 +213,8 @@ TEST(HortiAccess, TheIconOpensTheScreenOnlyForItsPasswordAndTheMenuWithoutOne) {
   dialogs.answers = {{true, QStringLiteral("Kwiatostany")}};
   QTest::mouseClick(icon, Qt::LeftButton);
   ASSERT_TRUE(opened());
-  EXPECT_NE(qobject_cast<HortiScreen*>(ctx.existingScreen(QStringLiteral("Form12"))), nullptr);
-  ctx.existingScreen(QStringLiteral("Form12"))->close();
+  EXPECT_NE(qobject_cast<HortiScreen*>(ctx.screens.existingScreen(ScreenId::Horticulture)), nullptr);
+  ctx.screens.existingScreen(ScreenId::Horticulture)->close();
 
   main.passwordEdit()->clear();
   QTest::mouseClick(main.findChild<QPushButton*>(QStringLiteral("loginButton")), Qt::LeftButton);

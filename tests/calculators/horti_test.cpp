@@ -234,7 +234,7 @@ TEST_F(HortiTest, AHandTypedSoilCategoryShowsADashForTheNutrientsThatDependOnIt)
   EXPECT_EQ(CalculateHorti(in).doses[kHortiK], Shown(QStringLiteral("K2_max_c")));
 }
 
-// The delivered table: the Part's own examples, its empty slots shown as "0", equal pairs as
+// The delivered table: the program's own examples, its empty slots shown as "0", equal pairs as
 // one number, and crop names found without their surrounding blanks.
 TEST_F(HortiTest, DeliveredCropsGiveTheRecommendedDoses) {
   struct Case {

@@ -1,5 +1,5 @@
-// The liming screens as the farmer uses them: Form14's choices and doses, Form18 fed from it
-// and from the stored parameter set, and the printout with the costs.
+// The liming screens as the farmer uses them: the choices and doses of "Wapnowanie", the cost
+// calculator fed from it and from the stored parameter set, and the printout with the costs.
 #include <QApplication>
 #include <QCheckBox>
 #include <QDate>
@@ -21,8 +21,6 @@ namespace {
 class LimeScreenTest : public ScreenTest {
  protected:
   LimeScreenTest() {
-    ctx.registerScreen<LimeScreen>();
-    ctx.registerScreen<LimeCostScreen>();
     lime = ctx.showScreen<LimeScreen>();
   }
   QString Shown(const QWidget* screen, const QString& name) const {
@@ -75,7 +73,7 @@ TEST_F(LimeScreenTest, DoseShownAndClearedAsTheChoicesChange) {
   for (QComboBox* c : lime->findChildren<QComboBox*>()) EXPECT_EQ(c->currentIndex(), -1);
 }
 
-TEST_F(LimeScreenTest, CostScreenTakesTheDoseTheStoredSetAndPrintsThroughForm14) {
+TEST_F(LimeScreenTest, CostScreenTakesTheDoseTheStoredSetAndPrintsThroughTheLimingScreen) {
   ctx.state.s_rolnik = QStringLiteral("Kowalski");
   FillField();
   Click(lime, QStringLiteral("Oblicz"));
@@ -102,7 +100,7 @@ TEST_F(LimeScreenTest, CostScreenTakesTheDoseTheStoredSetAndPrintsThroughForm14)
   EXPECT_EQ(Shown(cost, QStringLiteral("Roczny koszt nawozu wapniowego")), QStringLiteral("78,29"));
   EXPECT_EQ(Shown(cost, QStringLiteral("Moc ciągnika w kW")), QStringLiteral("63,3"));
   EXPECT_EQ(Shown(cost, QStringLiteral("Koszt eksploatacji rozsiewacza")), QStringLiteral("148"));
-  EXPECT_EQ(cost->costs().value(3), QStringLiteral("156,58"));  // per field: Form14's 2 ha
+  EXPECT_EQ(cost->costs().value(3), QStringLiteral("156,58"));  // per field: the liming screen's 2 ha
 
   // Own spreading clears and locks the service cost; a known consumption can be typed.
   QRadioButton* own = cost->radio(QStringLiteral("samodzielnie"));
@@ -138,7 +136,7 @@ TEST_F(LimeScreenTest, CostScreenTakesTheDoseTheStoredSetAndPrintsThroughForm14)
   EXPECT_EQ(stored("cena rozsiewacza"), QStringLiteral("59180"));  // its field is empty
   EXPECT_EQ(stored("koszt usługi wap."), QStringLiteral("150"));  // takes no part in own spreading: kept
 
-  // "Wydruk" of the cost screen prints Form14's report with the costs.
+  // "Wydruk" of the cost screen prints the liming screen's report with the costs.
   QTimer::singleShot(0, [] {
     if (QWidget* w = QApplication::activeModalWidget()) w->close();
   });

@@ -13,7 +13,7 @@
 #include "common/test_db.h"
 #include "reports/report.h"
 #include "store/database.h"
-#include "ui/app_state.h"
+#include "store/app_state.h"
 
 using namespace ravelta;
 using ravelta::test::PdfText;

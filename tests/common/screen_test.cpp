@@ -5,7 +5,7 @@
 
 #include "store/database.h"
 #include "ui/bindings.h"
-#include "ui/pick_lists.h"
+#include "store/pick_lists.h"
 
 namespace ravelta::test {
 

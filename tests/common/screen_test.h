@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "common/test_db.h"
-#include "ui/app_context.h"
+#include "app/app_context.h"
 #include "ui/dialog_service.h"
 
 namespace ravelta::test {

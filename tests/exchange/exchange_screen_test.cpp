@@ -24,9 +24,6 @@ namespace {
 class ExchangeScreenTest : public ScreenTest {
  protected:
   ExchangeScreenTest() {
-    ctx.registerScreen<FarmScreen>();
-    ctx.registerScreen<LivestockScreen>();
-    ctx.registerScreen<ExchangeScreen>();
     AddFarm(QStringLiteral("Kowalski"));
     ctx.session.listFarms();
   }

@@ -23,9 +23,6 @@ namespace {
 class EditingRulesTest : public ScreenTest {
  protected:
   void SetUp() override {
-    ctx.registerScreen<FarmScreen>();
-    ctx.registerScreen<FieldDataScreen>();
-    ctx.registerScreen<LivestockScreen>();
   }
   FarmScreen* OpenFarms() {
     FarmScreen* farm = ctx.screen<FarmScreen>();

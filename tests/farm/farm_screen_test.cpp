@@ -7,8 +7,8 @@
 #include <QTableView>
 #include <QTest>
 
-#include "ui/app_context.h"
-#include "ui/pick_lists.h"
+#include "app/app_context.h"
+#include "store/pick_lists.h"
 #include "common/test_db.h"
 #include "farm/farm_screen.h"
 #include "reports/report.h"
@@ -25,7 +25,7 @@ class FarmScreenTest : public ::testing::Test {
   void SetUp() override {
     ctx.state.s_rok = QStringLiteral("2025");
     ctx.setPickLists(std::make_shared<PickLists>(RefreshPickLists()));
-    screen = std::make_unique<FarmScreen>(ctx);
+    screen = std::make_unique<FarmScreen>(ctx.kit(), ctx.session, ctx.herd, ctx.planReport);
     screen->yearList()->setCurrentText(QStringLiteral("2025"));
   }
   void AddFarm(const QString& name, int year = 2025) {
@@ -183,7 +183,7 @@ TEST_F(FarmScreenTest, ThePrintoutShowsTheFarmAndItsListedFields) {
   AddFarm(QStringLiteral("Jan Kowalski"));
   AddField(QStringLiteral("Jan Kowalski"), 2025, QStringLiteral("7"), QStringLiteral("Owies"));
   screen->listFarms();
-  Report& report = ctx.planReport();
+  Report& report = ctx.planReport;
   ASSERT_TRUE(report.load(QStringLiteral("Dane_wejsciowe.fr3")));
   report.prepare();
   EXPECT_TRUE(report.problems().isEmpty()) << report.problems().join(QLatin1Char('\n')).toStdString();

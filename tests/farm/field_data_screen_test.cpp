@@ -9,9 +9,9 @@
 #include <QSqlQuery>
 #include <QTest>
 
-#include "ui/app_context.h"
+#include "app/app_context.h"
 #include "ui/bindings.h"
-#include "ui/pick_lists.h"
+#include "store/pick_lists.h"
 #include "common/test_db.h"
 #include "farm/farm_screen.h"
 #include "farm/field_data_screen.h"
@@ -29,9 +29,6 @@ class FieldDataScreenTest : public ::testing::Test {
   void SetUp() override {
     ctx.state.s_rok = QStringLiteral("2025");
     ctx.setPickLists(std::make_shared<PickLists>(RefreshPickLists()));
-    ctx.registerScreen<FarmScreen>();
-    ctx.registerScreen<FieldDataScreen>();
-    ctx.registerScreen<LivestockScreen>();
     Exec(QStringLiteral("insert into vesk_gospodarstwa (rok, rolnik, obornik_zakup_azot, obornik_zakup_fosfor, obornik_zakup_potas, "
                         "obornik_zakup_magnez, inny_zakup2_azot, inny_zakup2_fosfor) values (2025, 'Kowalski', 5.5, 3.1, 7, 1.2, 0.8, 0.25)"));
   }
@@ -373,7 +370,7 @@ TEST_F(FieldDataScreenTest, FromFarmNeedsAKindAndLivestock) {
   Click(QStringLiteral("Popraw"));
   Click(QStringLiteral("z gospodarst. II"));
   EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("Uzupełnij rodzaj nawozu II.")});
-  EXPECT_EQ(ctx.existingScreen(QStringLiteral("Form16")), nullptr);
+  EXPECT_EQ(ctx.screens.existingScreen(ScreenId::Livestock), nullptr);
   // No livestock registered for the farm: nothing is asked.
   Click(QStringLiteral("z gospodarst. I"));
   EXPECT_TRUE(dialogs.inputs.isEmpty());

@@ -27,7 +27,6 @@ using test::Type;
 class ContactScreenTest : public test::ScreenTest {
  protected:
   ContactScreenTest() {
-    ctx.registerScreen<ContactScreen>();
     screen = ctx.showScreen<ContactScreen>();
   }
   void SetUp() override { ASSERT_NE(screen, nullptr); }
@@ -96,10 +95,7 @@ TEST_F(ContactScreenTest, WithoutMailSettingsNothingIsSent) {
   EXPECT_EQ(dialogs.messages, QStringList{"Brak konfiguracji poczty. Uzupełnij ustawienia poczty."});
 }
 
-class KnowledgeScreenTest : public test::ScreenTest {
- protected:
-  KnowledgeScreenTest() { ctx.registerScreen<KnowledgeScreen>(); }
-};
+class KnowledgeScreenTest : public test::ScreenTest {};
 
 TEST_F(KnowledgeScreenTest, OpensWithTheDocumentAbsentAndShowsItsText) {
   QTemporaryDir empty;

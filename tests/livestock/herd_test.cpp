@@ -267,7 +267,7 @@ TEST(Herd, HandCheckedDairyHerd) {
   EXPECT_DOUBLE_EQ(Stored(QStringLiteral("nawozy_stale")).toDouble(), 216.67);
   EXPECT_DOUBLE_EQ(Stored(QStringLiteral("nawozy_plynne")).toDouble(), 83.33);
 
-  // Form11 takes these per t / per m3 by the field's fertiliser kind.
+  // "Dane agrochemiczne działki" takes these per t / per m3 by the field's fertiliser kind.
   EXPECT_DOUBLE_EQ(FarmFertiliserContents(t, kObornikGlebokaSciolka).n, 5.3);
   EXPECT_DOUBLE_EQ(FarmFertiliserContents(t, kGnojowicaPomiot).n, 2.8);
   EXPECT_EQ(FarmFertiliserContents(t, kObornikZakup).n, 0);

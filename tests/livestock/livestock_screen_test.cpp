@@ -12,9 +12,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "ui/app_context.h"
+#include "app/app_context.h"
 #include "ui/bindings.h"
-#include "ui/pick_lists.h"
+#include "store/pick_lists.h"
 #include "common/test_db.h"
 #include "reports/report.h"
 #include "store/database.h"
@@ -36,7 +36,7 @@ class LivestockScreenTest : public ::testing::Test {
     ctx.state.s_rok = QStringLiteral("2025");
     ctx.state.s_rolnik = QStringLiteral("Kowalski");
     ctx.setPickLists(std::make_shared<PickLists>(RefreshPickLists()));
-    screen = std::make_unique<LivestockScreen>(ctx);
+    screen = std::make_unique<LivestockScreen>(ctx.kit(), ctx.herd, ctx.session);
   }
   void AddPosition(const QString& kind, const QString& system, int stock, const QVariant& stay = 12) {
     Exec(QStringLiteral("INSERT INTO vesk_prod_zwierzeca (rok, rolnik, rodzaj_zwierzat, system_utrzymania, "

@@ -7,8 +7,8 @@
 #include "farm/farms.h"
 #include "plan/field_session.h"
 #include "store/database.h"
+#include "store/app_state.h"
 #include "store/numbers.h"
-#include "ui/app_state.h"
 
 using namespace ravelta;
 using ravelta::test::TempDatabase;

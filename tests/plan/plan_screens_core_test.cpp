@@ -7,6 +7,7 @@
 #include "plan/balance_correction.h"
 #include "plan/field_plan.h"
 #include "plan/plan_indicators.h"
+#include "store/app_state.h"
 #include "store/database.h"
 #include "store/dataset.h"
 #include "store/numbers.h"
@@ -49,7 +50,8 @@ TEST(MineralDoseWarningTest, ShownBelowZeroOnly) {
 // text that is not a number leaves it as it was; each change is told once.
 TEST_F(PlanScreensCoreTest, NaturalNitrogenIndicatorFollowsTheCurrentRow) {
   List({"170", "171", nullptr, "100"});
-  PlanIndicators indicators(fields);
+  AppState state;
+  PlanIndicators indicators(fields, state);
   QSignalSpy spy(&indicators, &PlanIndicators::naturalNChanged);
   EXPECT_FALSE(indicators.naturalNExceeded());
   fields.setCurrentRow(1);

@@ -52,10 +52,6 @@ QString Shown(const QTableView* grid, int row, const QString& column) {
 class PlanScreensTest : public test::ScreenTest {
  protected:
   PlanScreensTest() {
-    ctx.registerScreen<NitrogenPlanScreen>();
-    ctx.registerScreen<MaxDoseScreen>();
-    ctx.registerScreen<NutrientPlanScreen>();
-    ctx.registerScreen<BalanceScreen>();
     AddFarm(QStringLiteral("Kowalski"));
   }
   // The farm list and the field list of the farm, as after the login.
@@ -110,17 +106,17 @@ TEST_F(PlanScreensTest, NegativeMineralDoseShowsTheWarningOnBothScreens) {
 // "Oblicz" and "Bilans" do, on the maximum dose it does nothing, and no file is written.
 TEST_F(PlanScreensTest, EksportMeridoComputesAsItsScreenAndWritesNoFile) {
   struct Case {
-    const char* form;
+    ScreenId screen;
     const char* compute;  // the screen's own calculation button; nullptr: MERIDO does nothing
   };
-  const Case cases[] = {{"Form3", "Oblicz"}, {"Form13", "Bilans"}, {"Form4", nullptr}};
+  const Case cases[] = {{ScreenId::NitrogenPlan, "Oblicz"}, {ScreenId::Balance, "Bilans"}, {ScreenId::MaxDose, nullptr}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.form);
+    SCOPED_TRACE(static_cast<int>(c.screen));
     Exec(QStringLiteral("delete from vesk_plan_nawoz_azot"));
     AddField(QStringLiteral("Kowalski"), QStringLiteral("1"));
     AddField(QStringLiteral("Kowalski"), QStringLiteral("2"));
     List();
-    QWidget* screen = ctx.screen(QLatin1String(c.form));
+    QWidget* screen = ctx.screens.screen(c.screen);
     const QStringList before = QDir(db.dir()).entryList(QDir::Files) + QDir::current().entryList(QDir::Files);
     if (c.compute) Click(screen, QLatin1String(c.compute));
     ctx.fields.setCurrentRow(1);

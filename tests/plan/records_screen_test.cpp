@@ -29,7 +29,7 @@ class RecordsScreenTest : public ScreenTest {
     ctx.state.s_rolnik = "Kowalski";
     ctx.farms.setSql("SELECT * FROM vesk_gospodarstwa ORDER BY Id");
     ctx.farms.open();
-    screen = std::make_unique<RecordsScreen>(ctx);
+    screen = std::make_unique<RecordsScreen>(ctx.kit(), ctx.records, ctx.session);
     screen->show();
   }
   void ClickEnabled(const QString& name) {

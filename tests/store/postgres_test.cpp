@@ -9,14 +9,14 @@
 #include "common/command_output.h"
 #include "common/test_db.h"
 #include "postgres_server.h"
-#include "store/create_db_command.h"
+#include "app/create_db_command.h"
 #include "store/database.h"
 #include "store/database_setup.h"
 #include "store/database_url.h"
 #include "store/dataset.h"
 #include "store/engine.h"
 #include "store/reference_data.h"
-#include "store/refresh_command.h"
+#include "app/refresh_command.h"
 #include "store/schema.h"
 
 using namespace ravelta;

@@ -184,7 +184,7 @@ TEST(Schema, CreateAndMigrateGiveEveryTableItsColumnsInOrder) {
   for (const auto& [name, columns] : kLayout) written << QLatin1String(name);
   EXPECT_EQ(tables, written);
   for (const auto& [name, columns] : kLayout) EXPECT_EQ(Layout(QLatin1String(name)), Expected(QLatin1String(name))) << name;
-  EXPECT_EQ(MigrationStatements().size(), 57);  // 54 steps, the last holding four statements
+  EXPECT_EQ(MigrationStatements().size(), 57);  // 54 migration steps, the last holding four statements
   const QStringList nawozy = Layout(QStringLiteral("vesk_nawozy"));
   EXPECT_EQ(nawozy[nawozy.indexOf(QStringLiteral("Id integer")) + 1], QStringLiteral("wapn real"));
   EXPECT_EQ(Layout(QStringLiteral("vesk_gospodarstwa")).size(), 10 + 1 + 28);

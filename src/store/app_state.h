@@ -29,6 +29,7 @@ class AppState : public QObject {
 
  signals:
   void changed();
+  void loggedIn();  // the login succeeded: the farms and fields are listed
 };
 
 // The report-variable callback of the shared state: answers s_rok, s_rolnik and s_wersja and

@@ -1,4 +1,4 @@
-#include "store/refresh_command.h"
+#include "app/refresh_command.h"
 
 #include <QDir>
 

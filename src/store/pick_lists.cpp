@@ -1,4 +1,4 @@
-#include "ui/pick_lists.h"
+#include "store/pick_lists.h"
 
 #include <QSqlQuery>
 

@@ -1,4 +1,4 @@
-#include "store/create_db_command.h"
+#include "app/create_db_command.h"
 
 #include <QDir>
 

@@ -1,0 +1,63 @@
+#include "app/screen_registry.h"
+
+#include "store/app_state.h"
+
+namespace ravelta {
+
+ScreenRegistry::~ScreenRegistry() { closeAll(); }
+
+void ScreenRegistry::closeAll() {
+  for (const auto& [id, s] : screens_)
+    if (s) delete s.data();
+  screens_.clear();
+}
+
+void ScreenRegistry::add(ScreenId id, Factory factory) { factories_[id] = std::move(factory); }
+
+QWidget* ScreenRegistry::existingScreen(ScreenId id) const {
+  const auto it = screens_.find(id);
+  return it == screens_.end() ? nullptr : it->second.data();
+}
+
+QWidget* ScreenRegistry::screen(ScreenId id) {
+  if (QWidget* w = existingScreen(id)) return w;
+  const auto it = factories_.find(id);
+  if (it == factories_.end()) return nullptr;
+  QWidget* w = it->second();
+  w->setWindowTitle(kScreenTitle);
+  screens_[id] = w;
+  applyWindowStyle(w);
+  return w;
+}
+
+QWidget* ScreenRegistry::show(ScreenId id, OpenRequest request) {
+  QWidget* w = screen(id);
+  if (!w) return nullptr;
+  w->show();
+  w->raise();
+  w->activateWindow();
+  emit opened(id, request);
+  return w;
+}
+
+void ScreenRegistry::setResponsive(bool on) {
+  responsive_ = on;
+  for (const auto& [id, s] : screens_)
+    if (s) applyWindowStyle(s);
+}
+
+void ScreenRegistry::applyWindowStyle(QWidget* w) const {
+  const bool visible = w->isVisible();
+  w->setWindowFlag(Qt::Tool, true);
+  // The horticulture screen keeps its own style.
+  if (responsive_ || w == existingScreen(ScreenId::Horticulture)) {
+    w->setMinimumSize(w->minimumSizeHint());
+    w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  } else {
+    const QSize size = w->isVisible() ? w->size() : w->sizeHint().expandedTo(w->minimumSizeHint());
+    w->setFixedSize(size);
+  }
+  if (visible) w->show();
+}
+
+}  // namespace ravelta
