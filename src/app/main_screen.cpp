@@ -97,7 +97,7 @@ MainScreen::MainScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_
 
 void MainScreen::closeEvent(QCloseEvent* event) {
   // Rows left in editing on any screen are saved or dropped as the user says.
-  if (!ctx_.resolveUnsavedEdits()) event->ignore();
+  if (!ctx_.unsaved.resolve()) event->ignore();
 }
 
 QWidget* MainScreen::buildLoginPanel() {

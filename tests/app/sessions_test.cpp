@@ -74,11 +74,13 @@ TEST_F(SessionsTest, HerdSessionListsTheFarmAndYearAndItsPrintoutTakesItsTotal) 
 }
 
 TEST_F(SessionsTest, RecordsSessionKeepsTheFilterItListedWith) {
-  Exec(QStringLiteral("insert into vesk_ewidencja (rok, rolnik, nr_dzialki, nr_pola) values (2025, 'Kowalski', 'dz-1', '1'), "
-                      "(2025, 'Kowalski', 'dz-2', '2'), (2025, 'Nowak', 'dz-3', '1')"));
+  Exec(QStringLiteral("insert into vesk_ewidencja (rok_zbioru, rolnik, data, nr_dzialki, nr_pola) values "
+                      "(2025, 'Kowalski', '2025-04-01', 'dz-1', '1'), (2025, 'Kowalski', '2025-04-01', 'dz-2', '2'), "
+                      "(2025, 'Nowak', '2025-04-01', 'dz-3', '1')"));
   RecordFilter filter;
   filter.rok = QStringLiteral("2025");
   filter.rolnik = QStringLiteral("Kowalski");
+  filter.onlyN = false;
   ctx.records.list(filter);
   EXPECT_EQ(ctx.records.records().rowCount(), 2);
   filter.nrPola = QStringLiteral("2");

@@ -17,6 +17,9 @@ using namespace ravelta::test;
 namespace {
 
 class UnsavedEditsTest : public ScreenTest {
+ public:
+  using ScreenTest::ctx;  // the rows' edits below reach the screens through it
+
  protected:
   void SetUp() override {
     AddFarm(QStringLiteral("Kowalski"));
@@ -28,6 +31,8 @@ class UnsavedEditsTest : public ScreenTest {
     farm->listFarms();
     farm->show();
   }
+
+ public:
   FarmScreen* farm = nullptr;
 };
 

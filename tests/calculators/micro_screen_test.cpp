@@ -54,7 +54,7 @@ class MicroScreenTest : public ScreenTest {
     return texts;
   }
 
-  MicroScreen screen{ctx};
+  MicroScreen screen{ctx.kit()};
 };
 
 

@@ -74,7 +74,7 @@ class SelectionScreenTest : public ScreenTest {
     return nullptr;
   }
 
-  SelectionScreen screen{ctx};
+  SelectionScreen screen{ctx.kit(), ctx.session};
 };
 
 
