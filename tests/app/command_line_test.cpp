@@ -311,7 +311,7 @@ TEST(RecalcRun, AnotherProgramsCommitDuringTheRunWaitsForIt) {
   AddThreeFields();
   QProcess peer;
   int seen = 0;
-  const int count = RecalculateFarm(QStringLiteral("Nowak"), QStringLiteral("2025"), [&](const Dataset&, const FieldPlanResult& r) {
+  const int count = RecalculateFarm(QStringLiteral("Nowak"), QStringLiteral("2025"), [&](const FieldRow&, const FieldPlanResult& r) {
     EXPECT_TRUE(r.completed());
     if (++seen != 2) return;
     peer.start(QStringLiteral(SQLITE_PEER), {QStringLiteral("exec"), db.path(),
