@@ -17,6 +17,9 @@ QStringList Texts(const QStringList& lines, const QVariantList& values = {}) {
   return texts;
 }
 
+// A drop-down offers each entry once: the first of equal entries stays where it stands.
+void KeepFirstOfEach(QStringList& list) { list.removeDuplicates(); }
+
 }  // namespace
 
 PickLists RefreshPickLists() {
@@ -27,14 +30,16 @@ PickLists RefreshPickLists() {
   p.naturalFertiliserKinds = Texts({QStringLiteral("select distinct system_rodzaj from vesk_prod_nawoz_natural"),
                                     QStringLiteral("order by id")});
   p.naturalFertiliserKinds << PurchasedNaturalKinds();
+  KeepFirstOfEach(p.naturalFertiliserKinds);
 
   // Animal groups, after the mixed manure.
   p.animalGroups << QStringLiteral("Mieszane")
                  << Texts({QStringLiteral("select distinct grupa_zwierze from vesk_prod_nawoz_natural"), QStringLiteral("order by id")});
 
-  // The crops of the uptake table, one entry per row, into six lists.
-  const QStringList crops =
+  // The crops of the uptake table, each name once, into six lists.
+  QStringList crops =
       Texts({QStringLiteral("select gatunek_rosliny from vesk_pobr_jedn_ravelta2"), QStringLiteral("order by gatunek_rosliny")});
+  KeepFirstOfEach(crops);
   p.fieldCrops << empty << crops << QStringLiteral("Inne");
   p.previousCrops << empty << QStringLiteral("Ugór") << crops << QStringLiteral("Inne");
   p.fieldListCropFilter << empty << crops;
@@ -47,6 +52,7 @@ PickLists RefreshPickLists() {
                << Texts({QStringLiteral("select gatunek_rosliny from vesk_pobr_jedn_ravelta2"), QStringLiteral("Where n_po_bobowate>0"),
                          QStringLiteral("and gatunek_rosliny<>? and gatunek_rosliny<>?"), QStringLiteral("order by gatunek_rosliny")},
                         {QStringLiteral("Burak cukrowy"), QStringLiteral("Inne korzeniowe (okopowe)")});
+  KeepFirstOfEach(p.catchCrops);
 
   // Crops with micronutrient limits.
   p.micronutrientCrops =

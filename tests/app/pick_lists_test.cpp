@@ -13,12 +13,14 @@ using ravelta::test::TempDatabase;
 
 namespace {
 
-// Every entry once per row of the uptake table, in SQLite's order (Ż after Ś after Z).
+// Every crop name of the uptake table once, in SQLite's order (Ż after Ś after Z): the table's
+// two "Rzodkiewka" rows give one entry.
 void ExpectCrops(const QStringList& crops) {
-  ASSERT_EQ(crops.size(), 154);
+  ASSERT_EQ(crops.size(), 152);
   EXPECT_EQ(crops.first(), QStringLiteral("Arbuz"));
   EXPECT_EQ(crops.last(), QStringLiteral("Żyto z.m. na paszę"));
-  EXPECT_EQ(crops.count(QStringLiteral("Inne energetyczne")), 2);
+  EXPECT_EQ(crops.count(QStringLiteral("Inne energetyczne")), 1);
+  EXPECT_EQ(crops.count(QStringLiteral("Rzodkiewka")), 1);
   EXPECT_TRUE(crops.contains(QStringLiteral("Brokuł ")));  // trailing space kept
   EXPECT_FALSE(crops.contains(QString()));
 }
@@ -35,9 +37,9 @@ TEST(PickLists, CropListsOfTheFarmRecordsAndImportScreens) {
   EXPECT_EQ(p.recordsCropFilter, QStringList{QString()} + crops);
   EXPECT_EQ(p.fieldCrops, QStringList{QString()} + crops + QStringList{QStringLiteral("Inne")});
 
-  ASSERT_EQ(p.previousCrops.size(), 157);
+  ASSERT_EQ(p.previousCrops.size(), 155);
   EXPECT_EQ(p.previousCrops.mid(0, 2), (QStringList{QString(), QStringLiteral("Ugór")}));
-  EXPECT_EQ(p.previousCrops.mid(2, 154), crops);
+  EXPECT_EQ(p.previousCrops.mid(2, 152), crops);
   EXPECT_EQ(p.previousCrops.last(), QStringLiteral("Inne"));
 }
 
@@ -76,13 +78,13 @@ TEST(PickLists, RecordsFertilisersHaveFixedEntriesSeparatorAndDistinctNames) {
 TEST(PickLists, NaturalFertiliserListsOfTheFieldDataScreen) {
   TempDatabase db;
   const PickLists p = RefreshPickLists();
-  // The table's kinds in table order (its own three purchase rows included), then the three again.
+  // The table's kinds in table order (its own three purchase rows included), each once: the
+  // bought-in kinds appended after them are already there.
   EXPECT_EQ(p.naturalFertiliserKinds,
             (QStringList{QStringLiteral("Obornik z głębokiej ściółki"), QStringLiteral("Obornik z płytkiej ściółki"),
                          QStringLiteral("Gnojówka z płytkiej ściółki"), QStringLiteral("Gnojowica/pomiot/odchody"),
                          QStringLiteral("Obornik z zakupu"), QStringLiteral("Gnojowica/nawozy płynne z zakupu"),
-                         QStringLiteral("Inny nawóz z zakupu"), QStringLiteral("Obornik z zakupu"),
-                         QStringLiteral("Gnojowica/nawozy płynne z zakupu"), QStringLiteral("Inny nawóz z zakupu")}));
+                         QStringLiteral("Inny nawóz z zakupu")}));
   ASSERT_EQ(p.animalGroups.size(), 1 + 91);
   EXPECT_EQ(p.animalGroups.mid(0, 2), (QStringList{QStringLiteral("Mieszane"), QStringLiteral("Bydło / Buhaje")}));
   EXPECT_EQ(p.animalGroups.last(), QStringLiteral("Mieszane / Mieszane"));
