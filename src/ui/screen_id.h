@@ -20,6 +20,8 @@ enum class ScreenId {
   Horticulture,   // "Zalecenia ogrodnicze"
   Knowledge,      // "Wiedza"
   Contact,        // "Kontakt z Doradcą"
+  FarmSummary,    // "Podsumowanie gospodarstwa"
+  Allocation,     // "Przydział nawozów naturalnych"
 };
 
 // What the opener asks of a screen beyond showing it. The opened screen reads it from the
