@@ -80,6 +80,12 @@ bool IsCommandLine(int argc, char** argv) {
   return !first.startsWith(QLatin1Char('-')) || IsHelp(first) || first == QLatin1String("--version");
 }
 
+bool CommandDraws(int argc, char** argv) {
+  if (argc < 2) return false;
+  const QString first = QString::fromLocal8Bit(argv[1]);
+  return first == QLatin1String("report") || first == QLatin1String("render");
+}
+
 int RunCommandLine(const QStringList& all) {
   const QString name = all.value(1);
   const QStringList rest = all.mid(2);

@@ -10,6 +10,9 @@ namespace ravelta {
 // application object exists; "ravelta" and "ravelta --db FILE" start the window.
 bool IsCommandLine(int argc, char** argv);
 
+// Whether the subcommand paints (printouts to PDF): only those start the GUI part of Qt.
+bool CommandDraws(int argc, char** argv);
+
 // Runs the command line for args (args[0] is the program) and returns its exit status:
 // 0 done, 1 failed, 2 wrong arguments (the usage is printed on stderr).
 int RunCommandLine(const QStringList& args);

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QDir>
 #include <QIcon>
@@ -12,10 +13,15 @@
 
 int main(int argc, char** argv) {
   if (ravelta::IsCommandLine(argc, argv)) {
-    // Subcommands run without a window and without a display; reports still lay out text.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication headless(argc, argv);
-    return ravelta::RunCommandLine(QGuiApplication::arguments());
+    if (ravelta::CommandDraws(argc, argv)) {
+      // Printouts lay out text and paint PDFs: fonts need the GUI part of Qt, but no display.
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+      QGuiApplication drawing(argc, argv);
+      return ravelta::RunCommandLine(QGuiApplication::arguments());
+    }
+    // Everything else reads and writes data only: no platform plug-in, no display.
+    QCoreApplication headless(argc, argv);
+    return ravelta::RunCommandLine(QCoreApplication::arguments());
   }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("RAVELTA"));

@@ -193,7 +193,7 @@ TEST(CommandLine, HelpListsEverySubcommandAndAnUnknownOneIsAnError) {
 TEST(CommandLine, TheProgramPrintsItsUsageWithoutADisplay) {
   QTemporaryDir dir;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QLatin1String(name));
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"}) env.remove(QLatin1String(name));
   const auto run = [&](const QStringList& args) {
     QProcess p;
     p.setProcessEnvironment(env);
@@ -216,6 +216,12 @@ TEST(CommandLine, TheProgramPrintsItsUsageWithoutADisplay) {
   EXPECT_TRUE(typo.err.contains(QStringLiteral("Brak bazy danych „") + dir.filePath(QStringLiteral("literowka.db"))))
       << typo.err.toStdString();
   EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+  // A command that draws nothing starts no GUI platform: as under cron, nothing but its own
+  // lines reaches stderr (no runtime-directory warning).
+  const Outcome created = run({QStringLiteral("create-db"), QStringLiteral("--db"), dir.filePath(QStringLiteral("nowa.db"))});
+  EXPECT_EQ(created.status, 0);
+  EXPECT_EQ(created.err, QString());
+  EXPECT_FALSE(typo.err.contains(QStringLiteral("XDG_RUNTIME_DIR"))) << typo.err.toStdString();
 }
 
 // A database written by an older version: tables without the columns the migrations add and
