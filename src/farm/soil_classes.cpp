@@ -121,13 +121,14 @@ class DatasetRow : public FieldRow {
 QString FieldRow::text(const QString& column) const { return Dataset::ValueToText(value(column)); }
 
 const ReferenceRows::Rows& ReferenceRows::all(const QString& sql, const QVariantList& values) {
-  QString key = sql;
+  QString key;
   for (const QVariant& v : values) {
     key += QChar(0x1F);
     key += QString::number(v.typeId()) + QChar(0x1E) + v.toString();
   }
-  auto it = rows_.constFind(key);
-  if (it != rows_.constEnd()) return *it;
+  QHash<QString, Rows>& ofStatement = rows_[sql];
+  auto it = ofStatement.constFind(key);
+  if (it != ofStatement.constEnd()) return *it;
   Rows found;
   QSqlQuery q = Exec(sql, values);
   const QSqlRecord record = q.record();
@@ -137,7 +138,7 @@ const ReferenceRows::Rows& ReferenceRows::all(const QString& sql, const QVariant
     for (int i = 0; i < row.size(); ++i) row[i] = q.value(i);
     found.rows.push_back(std::move(row));
   }
-  return *rows_.insert(key, std::move(found));
+  return *ofStatement.insert(key, std::move(found));
 }
 
 void ClassifySoilRow(FieldRow& row, ReferenceRows* references) { Classify(row, references); }

@@ -35,7 +35,7 @@ class ReferenceRows {
   const Rows& all(const QString& sql, const QVariantList& values);
 
  private:
-  QHash<QString, Rows> rows_;
+  QHash<QString, QHash<QString, Rows>> rows_;  // by statement, then by its values
 };
 
 // The soil-category key of the threshold table: the first two characters of

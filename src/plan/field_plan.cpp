@@ -741,10 +741,38 @@ QString FieldPlanResult::allowedDoseText() const { return RealToText(allowedDose
 
 QString NotComputedMessage(const QString& refused) { return S("Pole nie zostało przeliczone: %1.").arg(refused); }
 
+namespace {
+
+// Column names are ASCII; a name is found whatever the case of its letters, as SQL does.
+char16_t FoldAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+
+quint32 FoldedHash(QStringView name) {
+  quint32 h = 2166136261u;  // FNV-1a
+  for (const QChar c : name) {
+    h ^= FoldAscii(c.unicode());
+    h *= 16777619u;
+  }
+  return h;
+}
+
+bool FoldedEqual(QStringView a, QStringView b) {
+  if (a.size() != b.size()) return false;
+  for (qsizetype i = 0; i < a.size(); ++i)
+    if (FoldAscii(a[i].unicode()) != FoldAscii(b[i].unicode())) return false;
+  return true;
+}
+
+}  // namespace
+
 PlanColumns::PlanColumns(const QStringList& columns) : names_(columns) {
+  quint32 size = 16;
+  while (size < quint32(names_.size()) * 4) size *= 2;
+  slots_.fill(-1, int(size));
+  mask_ = size - 1;
   for (int i = 0; i < names_.size(); ++i) {
-    index_.insert(names_[i], i);
-    index_.insert(names_[i].toLower(), i);
+    quint32 s = FoldedHash(names_[i]) & mask_;
+    while (slots_[s] >= 0 && !FoldedEqual(names_[slots_[s]], names_[i])) s = (s + 1) & mask_;
+    slots_[s] = i;  // a name given twice: the later column, as before
     const NumberRule rule = RuleOfColumn(kFieldTable, names_[i]);
     if (rule == NumberRule::Any) continue;
     checked_ << i;
@@ -753,9 +781,11 @@ PlanColumns::PlanColumns(const QStringList& columns) : names_(columns) {
 }
 
 int PlanColumns::index(const QString& column) const {
-  auto it = index_.constFind(column);
-  if (it != index_.constEnd()) return *it;
-  return index_.value(column.toLower(), -1);
+  for (quint32 s = FoldedHash(column) & mask_;; s = (s + 1) & mask_) {
+    const int i = slots_[s];
+    if (i < 0) return -1;
+    if (FoldedEqual(names_[i], column)) return i;
+  }
 }
 
 PlanRow::PlanRow(const Dataset& fields, int row, std::shared_ptr<const PlanColumns> columns)

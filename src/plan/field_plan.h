@@ -81,7 +81,10 @@ class PlanColumns {
  private:
   friend class PlanRow;
   QStringList names_;
-  QHash<QString, int> index_;
+  // Open-addressed table of column indexes (-1 free), keyed by the name with ASCII letters
+  // folded: the plan asks for columns by name hundreds of times per field.
+  QVector<int> slots_;
+  quint32 mask_ = 0;
   QVector<int> checked_;  // inputs read through the checked reader, with their rules
   QVector<int> rules_;
 };

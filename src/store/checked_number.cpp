@@ -95,7 +95,7 @@ QString ColumnReason(const QString& column, const QString& why) {
 double CheckedCell(const QString& table, const QString& column, const QVariant& value, const QString& ownTable,
                    std::optional<NumberRule> rule) {
   QString why;
-  if (const auto v = CheckedNumber(value, rule.value_or(RuleOfColumn(table, column)), &why)) return *v;
+  if (const auto v = CheckedNumber(value, rule ? *rule : RuleOfColumn(table, column), &why)) return *v;
   const QString reason = ColumnReason(column, why);
   throw RefusedNumber{table == ownTable ? reason : QStringLiteral("tabela %1, ").arg(table) + reason};
 }

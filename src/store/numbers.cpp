@@ -1,6 +1,7 @@
 #include "store/numbers.h"
 
 #include <QDate>
+#include <charconv>
 #include <cfenv>
 #include <cmath>
 
@@ -41,9 +42,11 @@ double RoundTo(double x, int places) {
   const double scale = std::pow(10.0, places);
   double scaled = x * scale;
   if (std::isfinite(scaled)) {
+    // The value as printf's "%.15g" gives it, read back (without printf's and strtod's locale
+    // and format parsing: this runs for every rounded figure of every field).
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.15g", scaled);
-    scaled = std::strtod(buffer, nullptr);
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, scaled, std::chars_format::general, 15);
+    std::from_chars(buffer, written.ptr, scaled);
   }
   const double r = Round(scaled) / scale;
   return r == 0.0 ? 0.0 : r;
