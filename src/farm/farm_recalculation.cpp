@@ -24,12 +24,15 @@ bool RecalculateFarmWithProgress(const ScreenKit& kit, FieldSession& session, Fi
   progress.setMinimumDuration(0);
   progress.setAutoReset(false);
   QStringList notComputed;
-  int count = 0;
+  int count = 0, computed = 0;
   const bool ran = kit.run([&] {
     count = RecalculateFarm(
         rolnik, rok,
         [&](const FieldRow& field, const FieldPlanResult& result) {
-          if (result.completed()) return;
+          if (result.completed()) {
+            ++computed;
+            return;
+          }
           QString name = field.text(QStringLiteral("nr_pola"));
           if (name.isEmpty()) name = field.text(QStringLiteral("nr_dzialki"));
           if (!notComputed.contains(name)) notComputed << name;
@@ -51,7 +54,7 @@ bool RecalculateFarmWithProgress(const ScreenKit& kit, FieldSession& session, Fi
     kit.dialogs->message(QStringLiteral("Brak pól gospodarstwa w roku %1.").arg(rok));
     return true;
   }
-  QString told = QStringLiteral("Przeliczono pól: %1.").arg(count);
+  QString told = QStringLiteral("Przeliczono pól: %1.").arg(computed);
   if (!notComputed.isEmpty()) told += QStringLiteral(" Nie przeliczono pól: %1.").arg(notComputed.join(QStringLiteral(", ")));
   kit.dialogs->message(told);
   return true;
