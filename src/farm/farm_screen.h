@@ -1,22 +1,26 @@
 #pragma once
 // "Dane wejściowe": farms and the field list of a farm and year, the hub of the program.
 #include <QWidget>
-#include "ui/screen_kit.h"
+#include <memory>
 
+#include "ui/screen_kit.h"
 
 class QCheckBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
 
+namespace Ui {
+class FarmScreen;
+}
+
 namespace ravelta {
 
 class FieldSession;
+class FieldLeaving;
 class HerdSession;
 class Report;
-class EditIndicator;
 class DatasetModel;
 
 class FarmScreen : public QWidget {
@@ -25,6 +29,7 @@ class FarmScreen : public QWidget {
   static constexpr char kForm[] = "Form2";  // the window's object name
   static constexpr ScreenId kId = ScreenId::Farm;
   FarmScreen(const ScreenKit& kit, FieldSession& session, HerdSession& herd, Report& planReport, QWidget* parent = nullptr);
+  ~FarmScreen() override;
 
   // Actions (the buttons run these; other screens call them too).
   void listFarms();         // "Lista": the farm query
@@ -43,57 +48,41 @@ class FarmScreen : public QWidget {
   void print();             // "Wydruk"
   void showFieldData();     // "Dane agrochemiczne działki" / "→"
   void openLivestock();     // "Produkcja zwierzęca"
+  void recalculateAll();    // "Przelicz wszystkie pola"
 
   bool farmEditing() const;
   bool fieldEditing() const;
 
   // Controls, for tests and the other screens.
-  QComboBox* yearList() const { return year_; }
-  QComboBox* sortList() const { return sort_; }
-  QLineEdit* fieldFilter() const { return fieldFilter_; }
-  QComboBox* cropFilter() const { return cropFilter_; }
-  QCheckBox* wholeListCheck() const { return wholeList_; }
-  QCheckBox* editModeCheck() const { return editMode_; }
-  QTableView* farmGrid() const { return farmGrid_; }
-  QTableView* fieldGrid() const { return fieldGrid_; }
+  QComboBox* yearList() const;
+  QComboBox* sortList() const;
+  QLineEdit* fieldFilter() const;
+  QComboBox* cropFilter() const;
+  QCheckBox* wholeListCheck() const;
+  QCheckBox* editModeCheck() const;
+  QTableView* farmGrid() const;
+  QTableView* fieldGrid() const;
   QPushButton* button(const QString& accessibleName) const;
 
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void buildUi();
+  void bindForm();
+  void connectButtons();
+  void connectFilters();
   void setFarmEditMode(bool on);
   void setFieldEditMode(bool on);
   void applyFilter();  // the list filters into the field session
+  void saveRecordBeingEdited();  // Ctrl+S
 
+  std::unique_ptr<Ui::FarmScreen> ui_;
   ScreenKit kit_;
   FieldSession& session_;
   HerdSession& herd_;
   Report& planReport_;
-  QComboBox* year_ = nullptr;
-  QComboBox* sort_ = nullptr;
-  QLineEdit* fieldFilter_ = nullptr;
-  QComboBox* cropFilter_ = nullptr;
-  QCheckBox* wholeList_ = nullptr;
-  QCheckBox* editMode_ = nullptr;
-  QTableView* farmGrid_ = nullptr;
-  QTableView* fieldGrid_ = nullptr;
-  QLabel* heading_ = nullptr;
-  QLineEdit* farmName_ = nullptr;
-  QLineEdit* farmNumber_ = nullptr;
-  QComboBox* crop_ = nullptr;
-  QComboBox* previousCrop_ = nullptr;
-  QComboBox* catchCrop_ = nullptr;
-  EditIndicator* farmIndicator_ = nullptr;
-  EditIndicator* fieldIndicator_ = nullptr;
-  QPushButton* farmEdit_ = nullptr;
-  QPushButton* farmSave_ = nullptr;
-  QPushButton* fieldEdit_ = nullptr;
-  QPushButton* fieldSave_ = nullptr;
-  QPushButton* farmListUp_ = nullptr;
+  FieldLeaving* leaving_ = nullptr;
   DatasetModel* farmModel_ = nullptr;
   DatasetModel* fieldModel_ = nullptr;
   bool newFarm_ = false;  // the farm row was just added: its name may be typed

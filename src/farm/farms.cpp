@@ -1,9 +1,12 @@
 #include "farm/farms.h"
 
 #include <QDate>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include "store/database.h"
 #include "store/dataset.h"
+#include "store/numbers.h"
 #include "store/schema.h"
 
 namespace ravelta {
@@ -54,6 +57,23 @@ void OpenFieldList(Dataset& fields, const FieldListFilter& f) {
   fields.open();
 }
 
+QVector<GridColumn> FarmGridColumns() {
+  return {{QStringLiteral("rolnik"), QStringLiteral("Rolnik"), 191},
+          {QStringLiteral("nr_armir"), QStringLiteral("Nr ARMIR"), 120},
+          {QStringLiteral("powierz_gosp"), QStringLiteral("Pow,"), 50},
+          {QStringLiteral("djp"), QString(), 50},
+          {QStringLiteral("rok"), QStringLiteral("Rok"), 60}};
+}
+
+QVector<GridColumn> FieldGridColumns() {
+  return {{QStringLiteral("nr_dzialki"), QStringLiteral("Nr działki"), 129},
+          {QStringLiteral("nr_pola"), QStringLiteral("Nr pola"), 50},
+          {QStringLiteral("powierz_uprawy"), QStringLiteral("Pow. "), 50},
+          {QStringLiteral("gatunek_rosliny"), QStringLiteral("Gatunek rośliny"), 120},
+          {QStringLiteral("prog_plon"), QStringLiteral("Plon"), 50},
+          {QStringLiteral("gatunek_przedplon"), QStringLiteral("Przedplon"), 80}};
+}
+
 QStringList TablesWithFarmName() {
   QStringList tables;
   for (const TableDef& t : Tables()) {
@@ -81,13 +101,6 @@ void DeleteListedFields(const Dataset& fields) {
   tx.commit();
 }
 
-void DeleteFarm(const Dataset& fields, const QVariant& farmId) {
-  Transaction tx;
-  DeleteListedFields(fields);
-  Exec(QStringLiteral("delete from vesk_gospodarstwa where Id=?"), {farmId});
-  tx.commit();
-}
-
 void DeleteFarmWithItsData(const QVariant& farmId) {
   Transaction tx;
   const QVariant name = Scalar(QStringLiteral("select rolnik from vesk_gospodarstwa where Id=?"), {farmId});
@@ -101,6 +114,68 @@ void DeleteFarmWithItsData(const QVariant& farmId) {
       if (table != QLatin1String("vesk_koszty_wapn")) Exec(QStringLiteral("delete from %1 where rolnik=?").arg(table), {name});
   }
   tx.commit();
+}
+
+FarmDeletionTexts DescribeFarmDeletion(const QVariant& farmId) {
+  QSqlQuery farm = Exec(QStringLiteral("select rolnik, rok from vesk_gospodarstwa where Id=?"), {farmId});
+  if (!farm.next()) return {};
+  const QString name = farm.value(0).toString();
+  const int rows = Scalar(QStringLiteral("select count(*) from vesk_gospodarstwa where rolnik=?"), {name}).toInt();
+  if (rows > 1)
+    return {QStringLiteral("Uwaga! Kasowanie wiersza gospodarstwa z roku %1. Działki i pozostałe dane gospodarstwa "
+                           "zostają przy innym jego wierszu.")
+                .arg(farm.value(1).toString()),
+            QStringLiteral("Skasowano wiersz gospodarstwa.")};
+  return {QStringLiteral("Uwaga! Kasowanie gospodarstwa i wszystkich jego danych: działek ze wszystkich lat, ewidencji "
+                         "nawożenia, produkcji zwierzęcej, obrotu nawozami naturalnymi i doboru nawozów."),
+          QStringLiteral("Skasowano dane Gospodarstwa wraz z działkami.")};
+}
+
+QStringList SaveFarmObligations(Dataset& farm) {
+  farm.tryPost();
+  if (farm.currentRow() < 0) return {};
+  const Obligations o = DecideObligations(farm.number(QStringLiteral("powierz_gosp")), farm.number(QStringLiteral("djp")),
+                                          farm.flag(QStringLiteral("uprawa_intensywna")));
+  farm.setFlag(QStringLiteral("plan_azot"), o.planAzot);
+  farm.setFlag(QStringLiteral("plan_azot_maks"), o.planAzotMaks);
+  farm.post();
+  return o.messages;
+}
+
+void AppendField(Dataset& f, const Dataset& farm, const QString& rok) {
+  f.append();
+  f.setText(QStringLiteral("rok"), rok);
+  f.setText(QStringLiteral("data"), TodayText());
+  f.setText(QStringLiteral("rolnik"), farm.text(QStringLiteral("rolnik")));
+  for (const char* flag : {"przyoranie", "przyorana_sloma", "obornik_przedplon", "produkt_uboczny"})
+    f.setText(QLatin1String(flag), QStringLiteral("False"));
+  for (const char* plan : {"plan_azot", "plan_azot_maks", "plan_nawozenia"})
+    f.setText(QLatin1String(plan), farm.text(QLatin1String(plan)));
+  f.setText(QStringLiteral("gatunek_przedplon"), QString());
+  f.setText(QStringLiteral("gatunek_miedzyplon"), QString());
+  f.setText(QStringLiteral("egner"), QStringLiteral("True"));
+  f.setText(QStringLiteral("mehlich"), QStringLiteral("False"));
+  f.setText(QStringLiteral("procent"), QStringLiteral("True"));
+  f.post();
+  f.edit();
+}
+
+QString FieldName(const Dataset& fields) {
+  const QString pole = fields.text(QStringLiteral("nr_pola")).trimmed();
+  return pole.isEmpty() ? fields.text(QStringLiteral("nr_dzialki")).trimmed() : pole;
+}
+
+bool FieldRowChanged(const Dataset& fields) {
+  if (!fields.isEditing() || fields.currentRow() < 0) return false;
+  if (fields.state() == Dataset::State::Insert) return true;
+  QSqlQuery stored = Exec(QStringLiteral("select * from vesk_plan_nawoz_azot where Id=?"), {fields.value(QStringLiteral("Id"))});
+  if (!stored.next()) return true;
+  const QSqlRecord record = stored.record();
+  for (int c = 0; c < record.count(); ++c) {
+    const QString column = record.fieldName(c);
+    if (fields.hasColumn(column) && Dataset::ValueToText(stored.value(c)) != fields.text(column)) return true;
+  }
+  return false;
 }
 
 double ListedFieldArea(const Dataset& fields) {

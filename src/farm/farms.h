@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "store/dataset_model.h"
+
 namespace ravelta {
 
 class Dataset;
@@ -30,6 +32,10 @@ struct FieldListFilter {
 };
 void OpenFieldList(Dataset& fields, const FieldListFilter& filter);
 
+// The columns of the farm grid and of the field grid of "Dane wejściowe" (captions, widths).
+QVector<GridColumn> FarmGridColumns();
+QVector<GridColumn> FieldGridColumns();
+
 // Every table with a column "rolnik" (the farm's name is the farm's key), from the schema.
 QStringList TablesWithFarmName();
 
@@ -39,17 +45,35 @@ void RenameFarm(const QString& oldName, const QString& newName);
 // Deletes every field of the list as listed (the rows of `fields`), in one transaction.
 void DeleteListedFields(const Dataset& fields);
 
-// Deletes the listed fields and the farm row with `farmId`, in one transaction. Rows of
-// other years and of other tables stay (a new farm of the same name would find them: the farm
-// screen moves to DeleteFarmWithItsData).
-void DeleteFarm(const Dataset& fields, const QVariant& farmId);
-
 // Deletes the farm row with `farmId` and, when no other farm row has its name, every row kept
 // under the name in every table that carries it (fields of all years, records, livestock, the
 // purchase list...), so that a new farm of the same name starts empty; the liming-cost parameter
 // set, which every farm shares, stays. While another farm row of the name is left only the row
 // goes. One transaction.
 void DeleteFarmWithItsData(const QVariant& farmId);
+
+// What the farm screen says before and after deleting the farm row `farmId`: the warning names
+// what will go (the last row of a name takes every table's data with it; otherwise only the
+// row goes and the data stay with the other row of the name).
+struct FarmDeletionTexts {
+  QString warning;
+  QString done;
+};
+FarmDeletionTexts DescribeFarmDeletion(const QVariant& farmId);
+
+// "Zapisz" of the farm: stores the row, then decides and stores its obligations. Returns the
+// messages to show, in order.
+QStringList SaveFarmObligations(Dataset& farms);
+
+// "Dodaj pole": appends a field row of the current farm for the year, with the farm's plan
+// flags and the defaults of a new field, stores it and leaves it in editing.
+void AppendField(Dataset& fields, const Dataset& farms, const QString& rok);
+
+// The field's name as the field list shows it: `nr_pola`, else `nr_dzialki`.
+QString FieldName(const Dataset& fields);
+// True when the current field is being edited and what it holds differs from what is stored
+// (a row appended and not yet stored counts as changed).
+bool FieldRowChanged(const Dataset& fields);
 
 // "Σ": the area of the listed fields, a missing area counting as 0.
 double ListedFieldArea(const Dataset& fields);

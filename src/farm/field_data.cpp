@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "store/database.h"
+#include "store/numbers.h"
 #include "store/dataset.h"
 #include "store/vocabulary.h"
 
@@ -93,7 +94,14 @@ bool TakePurchaseComposition(Dataset& fields, const Dataset& farms, NaturalGroup
   const auto farmCols = PurchaseFarmColumns(fields.text(KindColumn(group)), group);
   if (farmCols) {
     const auto cols = CompositionColumns(group);
-    for (int i = 0; i < 4; ++i) fields.setValue(cols[i], farms.value((*farmCols)[i]));
+    const std::optional<bool> farmPercent = PurchaseUnitIsPercent(farms);
+    const bool fieldPercent = fields.flag(QStringLiteral("procent"));
+    for (int i = 0; i < 4; ++i) {
+      const QVariant v = farms.value((*farmCols)[i]);
+      // Contents kept in the other unit are given in the field's.
+      const bool convert = farmPercent && *farmPercent != fieldPercent && !IsEmpty(v);
+      fields.setValue(cols[i], convert ? QVariant(ConvertComposition(v.toDouble(), *farmPercent)) : v);
+    }
   }
   PostAndEdit(fields);
   return farmCols.has_value();
@@ -104,9 +112,26 @@ bool SavePurchaseComposition(const Dataset& fields, Dataset& farms, NaturalGroup
   const auto farmCols = PurchaseFarmColumns(fields.text(KindColumn(group)), group);
   if (!farmCols) return false;
   const auto cols = CompositionColumns(group);
+  const bool fieldPercent = fields.flag(QStringLiteral("procent"));
+  // The farm keeps the unit its contents were first entered in; a field in the other unit
+  // gives its values converted.
+  const bool farmPercent = PurchaseUnitIsPercent(farms).value_or(fieldPercent);
   farms.edit();
-  for (int i = 0; i < 4; ++i) farms.setValue((*farmCols)[i], fields.value(cols[i]));
+  farms.setFlag(kPurchaseUnitColumn, farmPercent);
+  for (int i = 0; i < 4; ++i) {
+    const QVariant v = fields.value(cols[i]);
+    const bool convert = farmPercent != fieldPercent && !IsEmpty(v);
+    farms.setValue((*farmCols)[i], convert ? QVariant(ConvertComposition(v.toDouble(), fieldPercent)) : v);
+  }
   return farms.tryPost();
+}
+
+std::optional<bool> PurchaseUnitIsPercent(const Dataset& farms) {
+  if (farms.currentRow() < 0 || !farms.hasColumn(kPurchaseUnitColumn)) return std::nullopt;
+  const QString unit = farms.text(kPurchaseUnitColumn);
+  if (unit == QLatin1String("True")) return true;
+  if (unit == QLatin1String("False")) return false;
+  return std::nullopt;
 }
 
 void WriteFarmComposition(Dataset& fields, NaturalGroup group, const Nutrients& contents) {
@@ -178,6 +203,23 @@ QStringList AnimalGroupsForKind(const QString& kind) {
   QStringList groups{QStringLiteral("Mieszane")};
   while (q.next()) groups << Dataset::ValueToText(q.value(0));
   return groups;
+}
+
+QString FieldHeading(const Dataset& fields) {
+  if (fields.currentRow() < 0) return QStringLiteral("Brak pola");
+  QStringList parts;
+  if (const QString pole = fields.text(QStringLiteral("nr_pola")).trimmed(); !pole.isEmpty()) parts << QStringLiteral("Pole ") + pole;
+  if (const QString parcels = fields.text(QStringLiteral("nr_dzialki")).trimmed(); !parcels.isEmpty())
+    parts << QStringLiteral("dz. ") + parcels;
+  if (const QString crop = fields.text(QStringLiteral("gatunek_rosliny")).trimmed(); !crop.isEmpty()) parts << crop;
+  return parts.isEmpty() ? QStringLiteral("Pole bez numeru") : parts.join(QStringLiteral(" · "));
+}
+
+QString AllowedDoseShown(const Dataset& fields, bool computed, double dose) {
+  if (!computed) return QStringLiteral("-");
+  if (IsEmpty(fields.value(KindColumn(NaturalGroup::I))) && IsEmpty(fields.value(QStringLiteral("nawoz_nat1_azot"))))
+    return QString();
+  return RealToText(dose);
 }
 
 }  // namespace ravelta

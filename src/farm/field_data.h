@@ -31,12 +31,20 @@ QStringList OrganicColumns();
 // K2O, Mg), or nothing when the kind is not one of the three purchase entries.
 std::optional<std::array<QString, 4>> PurchaseFarmColumns(const QString& kind, NaturalGroup group);
 
+// The farm-row column holding the unit of the bought-in compositions: "True" for %, "False" for
+// kg/t, empty while the farm has stored none (they are then taken as they are).
+inline const QString kPurchaseUnitColumn = QStringLiteral("zakup_procent");
+// The unit of the current farm row's bought-in compositions; nothing when it is not known.
+std::optional<bool> PurchaseUnitIsPercent(const Dataset& farms);
+
 // "z zakupu": the bought-in composition of the group's kind, from the farm row into the field
-// row; then the field row is posted (its failure ignored) and edited again. Returns false and
-// changes nothing when the kind is not a purchase entry or the field list has no row.
+// row, converted from the farm's unit into the field's (`procent`) when they differ; then the
+// field row is posted (its failure ignored) and edited again. Returns false and changes
+// nothing when the kind is not a purchase entry or the field list has no row.
 bool TakePurchaseComposition(Dataset& fields, const Dataset& farms, NaturalGroup group);
 // "Zapis składu": the group's composition from the field row into the farm row's columns of
-// its kind, then the farm row is posted (its failure ignored). False when nothing was written.
+// its kind, in the farm's unit (the field's when the farm has none yet, which then becomes the
+// farm's); then the farm row is posted (its failure ignored). False when nothing was written.
 bool SavePurchaseComposition(const Dataset& fields, Dataset& farms, NaturalGroup group);
 
 // "z gospodarst.": the farm's own natural-fertiliser contents (kg per t or m3, from the
@@ -63,6 +71,15 @@ const QStringList& OrganicFertiliserNames();
 std::optional<std::array<QString, 4>> OrganicPreset(int index);
 // Choosing "Nazwa nawozu": `nawoz_org` takes the text and the entry's composition is preset.
 void ApplyOrganicChoice(Dataset& fields, const QString& name, int index);
+
+// The heading of the field-data screen naming the current field: "Pole 2 · dz. 123/4,125/1 ·
+// Pszenica ozima" (what is missing is left out); "Brak pola" when there is no current field.
+QString FieldHeading(const Dataset& fields);
+
+// What "Dopuszczalna dawka nawozu" shows: "-" until the field's plan is computed, nothing for a
+// field without natural fertiliser I (no kind and no nitrogen content: there is no dose to
+// allow), otherwise the dose in t(m3)/ha.
+QString AllowedDoseShown(const Dataset& fields, bool computed, double dose);
 
 // The animal groups offered under a fertiliser kind: "Mieszane", then every group that
 // produces this kind with a content above zero, in table order. Throws DbError.

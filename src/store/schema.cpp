@@ -105,7 +105,9 @@ std::vector<TableDef> BuildTables() {
        {{"rok", "int"}, {"data", "nvarchar(10)"}, {"rolnik", "nvarchar(100)"}, {"nr_armir", "nvarchar(20)"},
         {"powierz_gosp", "real"}, {"uprawa_intensywna", "nvarchar(10)"}, {"djp", "real"}, {"plan_azot", "nvarchar(10)"},
         {"plan_azot_maks", "nvarchar(10)"}, {"plan_nawozenia", "nvarchar(10)"}},
-       FarmPurchaseColumns()},
+       Join({FarmPurchaseColumns(),
+             // The unit the bought-in compositions above were entered in ("True": %, "False": kg/t).
+             {{"zakup_procent", "nvarchar(10)"}}})},
       {"vesk_nawozy_obrot",
        {{"rok", "int"}, {"data", "nvarchar(10)"}, {"rolnik", "nvarchar(100)"}, {"nr_armir", "nvarchar(20)"},
         {"zakup_nawozy_stale", "real"}, {"zakup_nawozy_plynne", "real"}, {"sprzedaz_nawozy_stale", "real"},
@@ -253,7 +255,7 @@ QStringList MigrationStatements(Engine engine) {
     << QStringLiteral("alter table vesk_prod_zwierzeca add nawozy_stale real")
     << QStringLiteral("alter table vesk_prod_zwierzeca add nawozy_plynne real");
   for (const Column& c : Table(QStringLiteral("vesk_gospodarstwa")).added)
-    s << QStringLiteral("alter table vesk_gospodarstwa add %1 real").arg(c.name);
+    s << QStringLiteral("alter table vesk_gospodarstwa add %1 %2").arg(c.name, c.type);
   s << CreateTableStatement(QStringLiteral("vesk_nawozy_obrot")) << CreateTableStatement(QStringLiteral("vesk_uprawy"))
     << CreateTableStatement(QStringLiteral("vesk_irz")) << QStringLiteral("alter table vesk_irz add wiek real")
     << QStringLiteral("alter table vesk_irz add gatunek_zwierzat nvarchar(50)")

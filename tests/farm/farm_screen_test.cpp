@@ -129,24 +129,46 @@ TEST_F(FarmScreenTest, RenameReachesAllSixTablesAndTheGridShowsOnlyThatFarm) {
   EXPECT_EQ(ctx.fields.rowCount(), 1);
 }
 
-TEST_F(FarmScreenTest, DeletingAFarmKeepsOtherYearsAndOtherTables) {
+// The farm's name is its key in every table: deleting its last row takes all its data (a new
+// farm of the name would otherwise inherit them); while another row of the name is left, only
+// the row goes. The warning says which.
+TEST_F(FarmScreenTest, DeletingAFarmSaysWhatGoesAndTakesItsDataWithTheLastRow) {
   AddFarm(QStringLiteral("Kasowany"));
+  AddFarm(QStringLiteral("Kasowany"), 2024);
+  AddFarm(QStringLiteral("Inny"));
   AddField(QStringLiteral("Kasowany"), 2025, QStringLiteral("1"), QStringLiteral("Owies"));
-  AddField(QStringLiteral("Kasowany"), 2025, QStringLiteral("2"), QStringLiteral("Owies"));
   AddField(QStringLiteral("Kasowany"), 2024, QStringLiteral("1"), QStringLiteral("Owies"));
-  Exec(QStringLiteral("insert into vesk_ewidencja (rolnik) values ('Kasowany')"));
+  AddField(QStringLiteral("Inny"), 2025, QStringLiteral("1"), QStringLiteral("Owies"));
+  for (const char* t : {"vesk_ewidencja", "vesk_prod_zwierzeca", "vesk_nawozy_dobor"}) {
+    Exec(QStringLiteral("insert into %1 (rolnik) values ('Kasowany')").arg(QLatin1String(t)));
+    Exec(QStringLiteral("insert into %1 (rolnik) values ('Inny')").arg(QLatin1String(t)));
+  }
   screen->listFarms();
-  dialogs.answers = {{true, QString()}, {false, QString()}};
-  Click(QStringLiteral("Kasowanie gospodarstwa"));
-  EXPECT_EQ(RowCount(QStringLiteral("vesk_gospodarstwa")), 1);  // second question cancelled
-  dialogs.answers = {{true, QString()}, {true, QString()}};
-  Click(QStringLiteral("Kasowanie gospodarstwa"));
-  EXPECT_EQ(dialogs.inputs.last(), QStringLiteral("Czy jesteś pewien utraty danych? | Kasowanie gospodarstwa. | Kasowany 123 2025"));
+  auto remove = [&](const QVariant& id, bool confirmed) {
+    ASSERT_TRUE(ctx.farms.locate(QStringLiteral("Id"), id));
+    dialogs.answers = {{true, QString()}, {confirmed, QString()}};
+    Click(QStringLiteral("Kasowanie gospodarstwa"));
+  };
+  const QVariant row2025 = Scalar(QStringLiteral("select Id from vesk_gospodarstwa where rolnik='Kasowany' and rok=2025"));
+  remove(row2025, false);  // the second question cancelled
+  EXPECT_EQ(RowCount(QStringLiteral("vesk_gospodarstwa")), 3);
+
+  remove(row2025, true);
+  EXPECT_EQ(dialogs.messages.last(), QStringLiteral("Skasowano wiersz gospodarstwa."));
+  EXPECT_TRUE(dialogs.messages.contains(QStringLiteral("Uwaga! Kasowanie wiersza gospodarstwa z roku 2025. Działki i pozostałe "
+                                                       "dane gospodarstwa zostają przy innym jego wierszu.")));
+  EXPECT_EQ(Scalar(QStringLiteral("select count(*) from vesk_plan_nawoz_azot where rolnik='Kasowany'")).toInt(), 2);
+
+  remove(Scalar(QStringLiteral("select Id from vesk_gospodarstwa where rolnik='Kasowany'")), true);
+  EXPECT_EQ(dialogs.inputs.last(), QStringLiteral("Czy jesteś pewien utraty danych? | Kasowanie gospodarstwa. | Kasowany 123 2024"));
   EXPECT_EQ(dialogs.messages.last(), QStringLiteral("Skasowano dane Gospodarstwa wraz z działkami."));
-  EXPECT_EQ(RowCount(QStringLiteral("vesk_gospodarstwa")), 0);
-  EXPECT_EQ(Scalar(QStringLiteral("select count(*) from vesk_plan_nawoz_azot where rok=2024")).toInt(), 1);
-  EXPECT_EQ(RowCount(QStringLiteral("vesk_plan_nawoz_azot")), 1);
-  EXPECT_EQ(RowCount(QStringLiteral("vesk_ewidencja")), 1);
+  EXPECT_TRUE(dialogs.messages.contains(
+      QStringLiteral("Uwaga! Kasowanie gospodarstwa i wszystkich jego danych: działek ze wszystkich lat, ewidencji nawożenia, "
+                     "produkcji zwierzęcej, obrotu nawozami naturalnymi i doboru nawozów.")));
+  for (const char* t : {"vesk_gospodarstwa", "vesk_plan_nawoz_azot", "vesk_ewidencja", "vesk_prod_zwierzeca", "vesk_nawozy_dobor"}) {
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from %1 where rolnik='Kasowany'").arg(QLatin1String(t))).toInt(), 0) << t;
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from %1 where rolnik='Inny'").arg(QLatin1String(t))).toInt(), 1) << t;
+  }
 }
 
 TEST_F(FarmScreenTest, SortByIdListsInInsertionOrderAndCropFilterNarrows) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -376,4 +377,69 @@ TEST_F(FieldDataScreenTest, FromFarmNeedsAKindAndLivestock) {
   EXPECT_TRUE(dialogs.inputs.isEmpty());
   EXPECT_EQ(dialogs.messages.size(), 1);
   EXPECT_TRUE(ctx.fields.text(QStringLiteral("nawoz_nat1_azot")).isEmpty());
+}
+
+TEST_F(FieldDataScreenTest, NoAllowedDoseForAFieldWithoutNaturalFertiliser) {
+  AddField();
+  Open();
+  Click(QStringLiteral("Popraw"));
+  Click(QStringLiteral("Zapisz/Oblicz"));
+  ASSERT_TRUE(ctx.session.lastPlan().completed());
+  EXPECT_EQ(screen->allowedDoseLabel()->text(), QString());
+}
+
+TEST_F(FieldDataScreenTest, TheHeadingNamesTheFieldAndTheArrowsStepThroughTheList) {
+  AddField(QStringLiteral("nr_pola"), {QStringLiteral("2")});
+  AddField(QStringLiteral("nr_pola"), {QStringLiteral("3")});
+  Exec(QStringLiteral("update vesk_plan_nawoz_azot set nr_dzialki='123/4,125/1' where nr_pola='2'"));
+  Exec(QStringLiteral("update vesk_plan_nawoz_azot set gatunek_rosliny='Owies' where nr_pola='3'"));
+  Open();
+  QPushButton* previous = screen->button(QStringLiteral("Poprzednie pole"));
+  QPushButton* next = screen->button(QStringLiteral("Następne pole"));
+  ASSERT_TRUE(previous && next);
+  EXPECT_EQ(screen->fieldHeading()->text(), QStringLiteral("Pole 2 · dz. 123/4,125/1 · Pszenica ozima"));
+  EXPECT_FALSE(previous->isEnabled());
+  Click(QStringLiteral("Następne pole"));
+  EXPECT_EQ(screen->fieldHeading()->text(), QStringLiteral("Pole 3 · dz. dz-2 · Owies"));
+  EXPECT_FALSE(next->isEnabled());
+
+  // Stepping away from a changed field asks as the field list does; Anuluj stays.
+  Click(QStringLiteral("Popraw"));
+  QLineEdit* ph = screen->findChild<QLineEdit*>(QStringLiteral("odczyn"));
+  ASSERT_NE(ph, nullptr);
+  ph->selectAll();
+  QTest::keyClicks(ph, QStringLiteral("5,5"));
+  QTest::keyClick(ph, Qt::Key_Return);
+  dialogs.replies = {DialogService::Reply::Cancel};
+  Click(QStringLiteral("Poprzednie pole"));
+  EXPECT_EQ(dialogs.questions, QStringList{QStringLiteral("Zapisać zmiany w polu 3?")});
+  EXPECT_EQ(ctx.fields.currentRow(), 1);
+  dialogs.replies = {DialogService::Reply::Yes};
+  Click(QStringLiteral("Poprzednie pole"));
+  EXPECT_EQ(ctx.fields.currentRow(), 0);
+  EXPECT_DOUBLE_EQ(Stored(QStringLiteral("odczyn"), 2).toDouble(), 5.5);
+}
+
+// Typing the phosphorus, potassium, magnesium and sulphur values one after another with Tab:
+// the class lists between them are passed by, so no digit is lost.
+TEST_F(FieldDataScreenTest, TabGoesFromValueToValuePastTheClassLists) {
+  AddField();
+  Open();
+  Click(QStringLiteral("Popraw"));
+  screen->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
+  QWidget* w = screen->findChild<QLineEdit*>(QStringLiteral("fosfor"));
+  ASSERT_NE(w, nullptr);
+  w->setFocus();
+  for (const char* value : {"12", "15,5", "6", "1,2"}) {
+    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(edit, nullptr) << value;
+    QTest::keyClicks(edit, QString::fromUtf8(value));
+    QTest::keyClick(edit, Qt::Key_Tab);
+  }
+  Click(QStringLiteral("Zapisz/Oblicz"));
+  EXPECT_EQ(Stored(QStringLiteral("fosfor")).toDouble(), 12);
+  EXPECT_EQ(Stored(QStringLiteral("potas")).toDouble(), 15.5);
+  EXPECT_EQ(Stored(QStringLiteral("magnez")).toDouble(), 6);
+  EXPECT_EQ(Stored(QStringLiteral("siarka")).toDouble(), 1.2);
 }

@@ -169,3 +169,44 @@ TEST(FieldData, FarmContentsAreDividedOnlyForPercent) {
                 .toString(),
             QStringLiteral("0.5/0.25/-/- -/-/5.0/1.2"));
 }
+
+// The farm keeps its bought-in contents in the unit they were first stored in; a field in the
+// other unit stores and takes them converted, so a field in kg/t reads 5 where the farm holds
+// 0,5 %.
+TEST(FieldData, BoughtInContentsKeepTheFarmsUnit) {
+  struct Case {
+    const char* name;
+    const char* farmUnit;   // zakup_procent before the save (nullptr: none yet)
+    const char* savedFrom;  // procent of the field that saves 0,5
+    double stored;          // what the farm row holds after it
+    const char* unitAfter;
+    const char* takenInto;  // procent of the field that takes it
+    double taken;
+  };
+  const Case cases[] = {{"first save sets the unit", nullptr, "True", 0.5, "True", "False", 5},
+                        {"kg/t farm, field in %", "False", "True", 5, "False", "True", 0.5},
+                        {"% farm, field in kg/t", "True", "False", 0.05, "True", "True", 0.05},
+                        {"same unit", "True", "True", 0.5, "True", "True", 0.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDatabase db(TempDatabase::Fill::Schema);
+    Exec(QStringLiteral("insert into vesk_gospodarstwa (rolnik, zakup_procent) values ('K', ?)"),
+         {c.farmUnit ? QVariant(QString::fromUtf8(c.farmUnit)) : QVariant()});
+    for (const char* procent : {c.savedFrom, c.takenInto})
+      Exec(QStringLiteral("insert into vesk_plan_nawoz_azot (rolnik, procent, nawoz_nat1_system) values ('K', ?, ?)"),
+           {QString::fromUtf8(procent), kKinds[0]});
+    Dataset farms, fields;
+    farms.setSql(QStringLiteral("SELECT * FROM vesk_gospodarstwa"));
+    farms.open();
+    OpenFields(fields);
+    fields.setText(QStringLiteral("nawoz_nat1_azot"), QStringLiteral("0,5"));
+    fields.post();
+    ASSERT_TRUE(SavePurchaseComposition(fields, farms, NaturalGroup::I));
+    EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("select obornik_zakup_azot from vesk_gospodarstwa")).toDouble(), c.stored);
+    EXPECT_EQ(Scalar(QStringLiteral("select zakup_procent from vesk_gospodarstwa")).toString(), QString::fromUtf8(c.unitAfter));
+    EXPECT_TRUE(Scalar(QStringLiteral("select obornik_zakup_fosfor from vesk_gospodarstwa")).isNull());  // empty stays empty
+    fields.setCurrentRow(1);
+    ASSERT_TRUE(TakePurchaseComposition(fields, farms, NaturalGroup::I));
+    EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("select nawoz_nat1_azot from vesk_plan_nawoz_azot where Id=2")).toDouble(), c.taken);
+  }
+}

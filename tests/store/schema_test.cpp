@@ -35,7 +35,8 @@ const std::pair<const char*, const char*> kLayout[] = {
      "inny_zakup_potas real, inny_zakup_fosfor real, inny_zakup_magnez real, obornik_zakup2_azot real, "
      "obornik_zakup2_potas real, obornik_zakup2_fosfor real, obornik_zakup2_magnez real, "
      "gnoj_zakup2_azot real, gnoj_zakup2_potas real, gnoj_zakup2_fosfor real, gnoj_zakup2_magnez real, "
-     "inny_zakup2_azot real, inny_zakup2_potas real, inny_zakup2_fosfor real, inny_zakup2_magnez real"},
+     "inny_zakup2_azot real, inny_zakup2_potas real, inny_zakup2_fosfor real, inny_zakup2_magnez real, "
+     "zakup_procent nvarchar(10)"},
     {"vesk_nawozy_obrot",
      "rok int, data nvarchar(10), rolnik nvarchar(100), nr_armir nvarchar(20), zakup_nawozy_stale real, "
      "zakup_nawozy_plynne real, sprzedaz_nawozy_stale real, sprzedaz_nawozy_plynne real, Id integer"},
@@ -184,10 +185,10 @@ TEST(Schema, CreateAndMigrateGiveEveryTableItsColumnsInOrder) {
   for (const auto& [name, columns] : kLayout) written << QLatin1String(name);
   EXPECT_EQ(tables, written);
   for (const auto& [name, columns] : kLayout) EXPECT_EQ(Layout(QLatin1String(name)), Expected(QLatin1String(name))) << name;
-  EXPECT_EQ(MigrationStatements().size(), 57);  // 54 migration steps, the last holding four statements
+  EXPECT_EQ(MigrationStatements().size(), 58);  // 55 migration steps, the last holding four statements
   const QStringList nawozy = Layout(QStringLiteral("vesk_nawozy"));
   EXPECT_EQ(nawozy[nawozy.indexOf(QStringLiteral("Id integer")) + 1], QStringLiteral("wapn real"));
-  EXPECT_EQ(Layout(QStringLiteral("vesk_gospodarstwa")).size(), 10 + 1 + 28);
+  EXPECT_EQ(Layout(QStringLiteral("vesk_gospodarstwa")).size(), 10 + 1 + 28 + 1);
 }
 
 TEST(Schema, MigratingTwiceChangesNothing) {
