@@ -38,8 +38,9 @@ void SetFieldColumns(QTableWidget* grid, const QStringList& kinds) {
   const QStringList headers = kFieldColumnsBefore + kinds + kFieldColumnsAfter;
   grid->setColumnCount(headers.size());
   grid->setHorizontalHeaderLabels(headers);
-  grid->setColumnWidth(2, 220);
-  for (int c = 3; c < headers.size(); ++c) grid->setColumnWidth(c, c < 6 ? 110 : 125);
+  // Each column as wide as its caption, so that three kinds fit a laptop screen's width.
+  for (int c = 0; c < headers.size(); ++c)
+    grid->setColumnWidth(c, c == 2 ? 170 : std::max(48, grid->horizontalHeader()->sectionSizeHint(c)));
 }
 
 // Runs work(step) with a progress dialog that shows once the run takes a while. The work holds
@@ -62,6 +63,9 @@ AllocationScreen::AllocationScreen(const ScreenKit& kit, HerdSession& herd, Fiel
   ui_->setupUi(this);
   setWindowTitle(kScreenTitle);
   ui_->calculateButton->setDefault(true);  // Enter runs it (keyPressEvent)
+  QFont captions = font();
+  captions.setPointSizeF(captions.pointSizeF() - 1);
+  ui_->fieldsGrid->horizontalHeader()->setFont(captions);
   ui_->kindsGrid->setColumnWidth(0, 260);
   ui_->kindsGrid->verticalHeader()->setDefaultSectionSize(22);
   ui_->kindsGrid->verticalHeader()->hide();

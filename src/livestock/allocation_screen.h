@@ -43,6 +43,8 @@ class AllocationScreen : public QWidget {
   QLabel* replacedLabel() const;
 
  protected:
+  // The window opens at this size: grids (charts) of a farm's fields want the room.
+  QSize sizeHint() const override { return QSize(1340, 640); }
   void keyPressEvent(QKeyEvent* event) override;
 
  private:

@@ -3,6 +3,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QGraphicsLayout>
 #include <QLineSeries>
 #include <QLocale>
 #include <QValueAxis>
@@ -39,7 +40,16 @@ void SummaryChartView::setData(const ChartData& data) {
   chart->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
   chart->setLocalizeNumbers(true);
   chart->setAnimationOptions(QChart::NoAnimation);
-  chart->setMargins(QMargins(2, 2, 2, 2));
+  // Three charts share a laptop screen's height: little room goes to anything but the bars.
+  chart->setMargins(QMargins(2, 0, 2, 0));
+  chart->layout()->setContentsMargins(0, 0, 0, 0);
+  chart->setBackgroundRoundness(0);
+  QFont small = font();
+  small.setPointSizeF(8);
+  QFont titleFont = small;
+  titleFont.setBold(true);
+  chart->setTitleFont(titleFont);
+  chart->legend()->setFont(small);
   chart->legend()->setAlignment(Qt::AlignBottom);
 
   bars_ = new QBarSeries;
@@ -66,11 +76,15 @@ void SummaryChartView::setData(const ChartData& data) {
   auto* categories = new QBarCategoryAxis;
   categories->append(DistinctLabels(data.categories, places));
   categories->setTitleText(data.categoryTitle);
+  categories->setTitleFont(small);
+  categories->setLabelsFont(small);
   auto* values = new QValueAxis;
   values->setRange(data.axis.min, data.axis.max);
   values->setTickCount(data.axis.ticks().size());
-  values->setLabelFormat(QStringLiteral("%g"));
+  values->setLabelFormat(QStringLiteral("%.6g"));  // localised labels need the precision written out
   values->setTitleText(data.valueTitle);
+  values->setTitleFont(small);
+  values->setLabelsFont(small);
   chart->addAxis(categories, Qt::AlignBottom);
   chart->addAxis(values, Qt::AlignLeft);
   bars_->attachAxis(categories);

@@ -51,6 +51,8 @@ class FarmSummaryScreen : public QWidget {
   QPushButton* button(const QString& accessibleName) const;
 
  protected:
+  // The window opens at this size: grids (charts) of a farm's fields want the room.
+  QSize sizeHint() const override { return QSize(1300, 690); }
   void showEvent(QShowEvent* event) override;
 
  private:
