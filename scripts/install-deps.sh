@@ -5,6 +5,7 @@ pkgs=(
   build-essential cmake pkg-config ninja-build ccache
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-translations-l10n qt6-qpa-plugins
   qt6-charts-dev
+  libqt6opengl6-dev
   libgl-dev libxkbcommon-dev
   libsqlite3-dev libsodium-dev libcurl4-openssl-dev libglpk-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -170,6 +170,7 @@ QWidget* MainScreen::buildMenu() {
   addMenuButton(g1, 3, QStringLiteral("Plan nawożenia N P K Mg CaO S"), ScreenId::NutrientPlan, QStyle::SP_FileDialogListView);
   addMenuButton(g1, 4, QStringLiteral("Ewidencja nawożenia"), ScreenId::Records, QStyle::SP_FileIcon);
   addMenuButton(g1, 5, QStringLiteral("Bilans N P K Mg Psat"), ScreenId::Balance, QStyle::SP_ComputerIcon);
+  addMenuButton(g1, 6, QStringLiteral("Podsumowanie gospodarstwa"), ScreenId::FarmSummary, QStyle::SP_FileDialogInfoView);
   v->addWidget(nitrogen);
 
   auto* calculators = new QGroupBox(QStringLiteral("Kalkulatory"));

@@ -12,7 +12,9 @@
 #include "help/contact_screen.h"
 #include "help/knowledge_screen.h"
 #include "livestock/livestock_screen.h"
+#include "livestock/allocation_screen.h"
 #include "plan/balance_screen.h"
+#include "plan/farm_summary_screen.h"
 #include "plan/max_dose_screen.h"
 #include "plan/nitrogen_plan_screen.h"
 #include "plan/nutrient_plan_screen.h"
@@ -40,11 +42,13 @@ void RegisterScreens(AppContext& ctx) {
   Register<FarmScreen>(ctx, ctx.session, ctx.herd, ctx.planReport);
   Register<FieldDataScreen>(ctx, ctx.session);
   Register<LivestockScreen>(ctx, ctx.herd, ctx.session);
+  Register<AllocationScreen>(ctx, ctx.herd, ctx.session);
   RegisterPlanScreen<NitrogenPlanScreen>(ctx);
   RegisterPlanScreen<MaxDoseScreen>(ctx);
   RegisterPlanScreen<NutrientPlanScreen>(ctx);
   RegisterPlanScreen<BalanceScreen>(ctx);
   Register<RecordsScreen>(ctx, ctx.records, ctx.session);
+  Register<FarmSummaryScreen>(ctx, ctx.session);
   Register<ExchangeScreen>(ctx, ctx.session, ctx.herd, ctx.records);
   Register<LimeScreen>(ctx, ctx.liming);
   Register<LimeCostScreen>(ctx, ctx.liming);

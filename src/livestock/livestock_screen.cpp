@@ -1,20 +1,8 @@
 #include "livestock/livestock_screen.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QDate>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QScrollBar>
-#include <QTableView>
-#include <QTimer>
-#include <QVBoxLayout>
 
+#include "livestock/herd_grid.h"
 #include "livestock/herd_report.h"
 #include "livestock/herd_session.h"
 #include "plan/field_session.h"
@@ -25,63 +13,31 @@
 #include "store/database.h"
 #include "store/dataset_model.h"
 #include "store/numbers.h"
+#include "ui_livestock_screen.h"
 
 namespace ravelta {
 namespace {
-
-QLineEdit* NumberField(const QString& name) { return NumberEntry(name); }
-
-QLineEdit* ResultField(const QString& name) {
-  QLineEdit* e = NumberField(name);
-  e->setReadOnly(true);
-  return e;
-}
-
-// "0,5", "1", ... "12".
-QStringList Months() {
-  QStringList months;
-  for (int half = 1; half <= 24; ++half) months << RealToText(half / 2.0);
-  return months;
-}
-
-// The list asks for five rows' height: the editor above it takes the rest of a laptop screen.
-class HerdGrid : public QTableView {
- public:
-  QSize sizeHint() const override {
-    QSize size = QTableView::sizeHint();
-    size.setHeight(horizontalHeader()->sizeHint().height() + 5 * verticalHeader()->defaultSectionSize() +
-                   horizontalScrollBar()->sizeHint().height() + 2 * frameWidth());
-    return size;
-  }
-};
-
-// The grid shows DJP with three decimals.
-class HerdGridModel : public DatasetModel {
- public:
-  using DatasetModel::DatasetModel;
-  QVariant data(const QModelIndex& index, int role) const override {
-    if (role == Qt::DisplayRole && index.isValid() && gridColumns()[index.column()].column == QLatin1String("djp")) {
-      const QString text = Dataset::ValueToText(dataset()->valueAt(index.row(), dataset()->columnIndex(QStringLiteral("djp"))));
-      if (text.isEmpty()) return text;
-      return QString::number(TextToRealOr0(text), 'f', 3).replace(QLatin1Char('.'), QLatin1Char(','));
-    }
-    return DatasetModel::data(index, role);
-  }
-};
-
-const char* const kNutrientRows[] = {"Azot", "Fosfor", "Potas", "Magnez"};
 
 QString TextOf(double value) { return RealToText(value); }
 
 }  // namespace
 
 LivestockScreen::LivestockScreen(const ScreenKit& kit, HerdSession& herd, FieldSession& session, QWidget* parent)
-    : QWidget(parent), kit_(kit), herd_(herd), session_(session), list_(herd.list()), trade_(herd.trade()) {
+    : QWidget(parent),
+      kit_(kit),
+      herd_(herd),
+      session_(session),
+      list_(herd.list()),
+      trade_(herd.trade()),
+      ui_(std::make_unique<Ui::LivestockScreen>()) {
+  ui_->setupUi(this);
   setObjectName(QLatin1String(kForm));
   setWindowTitle(kScreenTitle);
-  buildUi();
-  kind_->setMaxVisibleItems(20);
-  FillFromPickList(kind_, kit_.pickLists, [](const PickLists& l) { return l.livestockKinds; }, &list_);
+  bindUi();
+  connectButtons();
+  ui_->kindList->setMaxVisibleItems(20);
+  ui_->systemList->setMaxVisibleItems(20);
+  FillFromPickList(ui_->kindList, kit_.pickLists, [](const PickLists& l) { return l.livestockKinds; }, &list_);
   connect(&kit_.state, &AppState::changed, this, &LivestockScreen::updateHeading);
   setBrowsing();
   setTradeEditable(false, false);
@@ -100,232 +56,43 @@ LivestockScreen::LivestockScreen(const ScreenKit& kit, HerdSession& herd, FieldS
 
 LivestockScreen::~LivestockScreen() = default;
 
-void LivestockScreen::buildUi() {
-  auto* root = new QVBoxLayout(this);
+void LivestockScreen::bindUi() {
+  Ui::LivestockScreen& u = *ui_;
+  movements_ = {u.openingEntry, u.birthsEntry, u.transferInEntry, u.purchaseEntry,
+                u.transferOutEntry, u.saleEntry, u.deathsEntry};
+  results_ = {u.sumaDjp, u.solidTotal, u.liquidTotal,
+              u.nTotal, u.nSolidContent, u.nSolidAmount, u.nLiquidContent, u.nLiquidAmount,
+              u.pTotal, u.pSolidContent, u.pSolidAmount, u.pLiquidContent, u.pLiquidAmount,
+              u.kTotal, u.kSolidContent, u.kSolidAmount, u.kLiquidContent, u.kLiquidAmount,
+              u.mgTotal, u.mgSolidContent, u.mgSolidAmount, u.mgLiquidContent, u.mgLiquidAmount};
+  balanceFields_ = {u.useSolid, u.useLiquid, u.leftSolid, u.leftLiquid};
 
-  // Top row: title, "Lista", "Wydruk", "←"; under it the heading and "Eksport".
-  auto* top = new QHBoxLayout;
-  top->addWidget(new QLabel(QStringLiteral("<b>Produkcja zwierzęca</b>")));
-  top->addStretch();
-  auto* lista = ScreenButton(QStringLiteral("Lista"), QStringLiteral("Lista"));
-  auto* wydruk = ScreenButton(QStringLiteral("Wydruk"), QStringLiteral("Wydruk"));
-  auto* back = ScreenButton(QStringLiteral("←"), QStringLiteral("Zamknij"));
-  top->addWidget(lista);
-  top->addWidget(wydruk);
-  top->addWidget(back);
-  root->addLayout(top);
-  auto* second = new QHBoxLayout;
-  heading_ = new QLabel(QStringLiteral("Rolnik, rok"));
-  second->addWidget(heading_);
-  second->addStretch();
-  auto* eksport = ScreenButton(QStringLiteral("Eksport"), QStringLiteral("Eksport"));
-  second->addWidget(eksport);
-  root->addLayout(second);
+  const struct {
+    QLineEdit* edit;
+    const char* column;
+  } movementColumns[] = {{u.openingEntry, "stan_poczatkowy"}, {u.birthsEntry, "urodzenia"},
+                         {u.transferInEntry, "przychod_przeklas"}, {u.purchaseEntry, "zakup"},
+                         {u.transferOutEntry, "rozchod_przeklas"}, {u.saleEntry, "sprzedaz"},
+                         {u.deathsEntry, "padniecia_uboj"}};
+  for (const auto& m : movementColumns) BindEdit(m.edit, &list_, QLatin1String(m.column), kit_.dialogs);
+  BindReadOnly(u.incomeTotal, &list_, QStringLiteral("przychod_razem"));
+  BindReadOnly(u.outgoTotal, &list_, QStringLiteral("rozchod_razem"));
+  BindReadOnly(u.closingEntry, &list_, QStringLiteral("stan_koncowy"));
+  BindCombo(u.systemList, &list_, QStringLiteral("system_utrzymania"), kit_.dialogs);
+  BindCombo(u.kindList, &list_, QStringLiteral("rodzaj_zwierzat"), kit_.dialogs);
+  BindCombo(u.grazingList, &list_, QStringLiteral("okres_pastwiskowy"), kit_.dialogs);
+  BindCombo(u.stayList, &list_, QStringLiteral("okres_przebywania"), kit_.dialogs);
+  BindCheck(u.enteredCheck, &list_, QStringLiteral("dane_wprow"));
+  BindEdit(u.averageEntry, &list_, QStringLiteral("stan_srednioroczny"), kit_.dialogs);
+  BindEdit(u.djpEntry, &list_, QStringLiteral("djp"), kit_.dialogs);
+  BindEdit(u.purchaseSolid, &trade_, QStringLiteral("zakup_nawozy_stale"), kit_.dialogs);
+  BindEdit(u.purchaseLiquid, &trade_, QStringLiteral("zakup_nawozy_plynne"), kit_.dialogs);
+  BindEdit(u.saleSolid, &trade_, QStringLiteral("sprzedaz_nawozy_stale"), kit_.dialogs);
+  BindEdit(u.saleLiquid, &trade_, QStringLiteral("sprzedaz_nawozy_plynne"), kit_.dialogs);
 
-  // The editor beside the column of buttons; the stocks and the two movement groups side by
-  // side, then production and trade side by side, so that the screen fits a laptop's height.
-  auto* middle = new QHBoxLayout;
-  root->addLayout(middle);
-  auto* editor = new QVBoxLayout;
-  middle->addLayout(editor, 1);
-  auto* stocks = new QHBoxLayout;
-  auto* fertilisers = new QHBoxLayout;
+  u.indicator->setEditing(list_.isEditing());
+  connect(&list_, &Dataset::stateChanged, u.indicator, [this] { ui_->indicator->setEditing(list_.isEditing()); });
 
-  // The position editor.
-  auto* positionBox = new QGroupBox(QStringLiteral("Pozycja"));
-  auto* pg = new QGridLayout(positionBox);
-  system_ = new PopupComboBox;
-  system_->setAccessibleName(QStringLiteral("System utrzymania"));
-  system_->addItems({QString(), kGlebokaSciolka, kPlytkaSciolka, kBezsciolkowo});
-  system_->setMaxVisibleItems(20);
-  pg->addWidget(new QLabel(QStringLiteral("System utrzymania")), 0, 0);
-  pg->addWidget(system_, 0, 1);
-  auto* del = ScreenButton(QStringLiteral("X"), QStringLiteral("Kasuj"));
-  wholeList_ = new QCheckBox(QStringLiteral("lista"));
-  wholeList_->setToolTip(QStringLiteral("Zaznaczenie umożliwia wykasowanie całej listy zwierząt."));
-  auto* fillDown = ScreenButton(QStringLiteral("-//-"), QStringLiteral("Uzupełnij system utrzymania"),
-                              QStringLiteral("Kopiuje system utrzymania do pustych pozycji w dół tabeli."));
-  indicator_ = new EditIndicator(&list_);
-  auto* tools = new QHBoxLayout;
-  tools->addWidget(del);
-  tools->addWidget(wholeList_);
-  tools->addWidget(fillDown);
-  tools->addWidget(indicator_);
-  tools->addStretch();
-  pg->addLayout(tools, 0, 2);
-  kind_ = new PopupComboBox;
-  kind_->setAccessibleName(QStringLiteral("rodzaj zwierząt"));
-  kind_->setMinimumWidth(320);
-  pg->addWidget(new QLabel(QStringLiteral("Gatunek. ")), 1, 0);
-  auto* kindRow = new QHBoxLayout;
-  kindRow->addWidget(new QLabel(QStringLiteral("rodzaj zwierząt")));
-  kindRow->addWidget(kind_, 1);
-  pg->addLayout(kindRow, 1, 1, 1, 2);
-  editor->addWidget(positionBox);
-
-  // Entered mode and the stocks.
-  auto* stockBox = new QGroupBox(QStringLiteral("Stan"));
-  auto* sg = new QGridLayout(stockBox);
-  auto* enter = ScreenButton(QStringLiteral("Wprowadź stan średnioroczny/oblicz"),
-                           QStringLiteral("Wprowadź stan średnioroczny/oblicz"),
-                           QStringLiteral("Wprowadzenie gotowych wartości stanu średniorocznegi i DJP"));
-  entered_ = new QCheckBox(QStringLiteral("Dane wprowadzone"));
-  average_ = NumberField(QStringLiteral("Stan średnioroczny"));
-  djp_ = NumberField(QStringLiteral("DJP "));
-  auto* sumaDjp = ResultField(QStringLiteral("Suma DJP"));
-  sg->addWidget(enter, 0, 0, 1, 2);
-  sg->addWidget(entered_, 0, 2, 1, 2);
-  sg->addWidget(new QLabel(QStringLiteral("Stan średnioroczny")), 1, 0);
-  sg->addWidget(average_, 1, 1);
-  sg->addWidget(new QLabel(QStringLiteral("DJP ")), 1, 2);
-  sg->addWidget(djp_, 1, 3);
-  sg->addWidget(new QLabel(QStringLiteral("Suma DJP")), 1, 4);
-  sg->addWidget(sumaDjp, 1, 5);
-  auto* opening = NumberField(QStringLiteral("Stan początkowy"));
-  auto* closing = ResultField(QStringLiteral("Stan końcowy"));
-  sg->addWidget(new QLabel(QStringLiteral("Stan początkowy")), 2, 0);
-  sg->addWidget(opening, 2, 1);
-  sg->addWidget(new QLabel(QStringLiteral("Stan końcowy")), 2, 2);
-  sg->addWidget(closing, 2, 3);
-  grazing_ = new PopupComboBox;
-  grazing_->setAccessibleName(QStringLiteral("Okres pastwiskowy"));
-  grazing_->addItem(QString());
-  grazing_->addItems(Months());
-  stay_ = new PopupComboBox;
-  stay_->setAccessibleName(QStringLiteral("Okres przebywania"));
-  stay_->addItems(Months());
-  sg->addWidget(new QLabel(QStringLiteral("Okres pastwiskowy")), 3, 0);
-  sg->addWidget(grazing_, 3, 1);
-  sg->addWidget(new QLabel(QStringLiteral("miesięcy")), 3, 2);
-  sg->addWidget(new QLabel(QStringLiteral("Okres przebywania")), 4, 0);
-  sg->addWidget(stay_, 4, 1);
-  sg->addWidget(new QLabel(QStringLiteral("miesięcy")), 4, 2);
-  stocks->addWidget(stockBox, 1);
-
-  // Movements.
-  auto* moves = stocks;
-  auto movementGroup = [&](const QString& title, const QStringList& labels, const QStringList& columns,
-                           const QString& totalLabel, const QString& totalColumn) {
-    auto* box = new QGroupBox(title);
-    auto* g = new QGridLayout(box);
-    for (int i = 0; i < labels.size(); ++i) {
-      QLineEdit* e = NumberField(labels[i].mid(2));
-      g->addWidget(new QLabel(labels[i]), i, 0);
-      g->addWidget(e, i, 1);
-      BindEdit(e, &list_, columns[i], kit_.dialogs);
-      movements_ << e;
-    }
-    QLineEdit* total = ResultField(totalLabel);
-    g->addWidget(new QLabel(totalLabel), labels.size(), 0);
-    g->addWidget(total, labels.size(), 1);
-    BindReadOnly(total, &list_, totalColumn);
-    moves->addWidget(box);
-  };
-  movementGroup(QStringLiteral("PRZYCHÓD"),
-                {QStringLiteral("- z urodzenia"), QStringLiteral("- z przeklasowania"), QStringLiteral("- z zakupu")},
-                {QStringLiteral("urodzenia"), QStringLiteral("przychod_przeklas"), QStringLiteral("zakup")},
-                QStringLiteral("RAZEM PRZYCHÓD:"), QStringLiteral("przychod_razem"));
-  movementGroup(QStringLiteral("ROZCHÓD"),
-                {QStringLiteral("- na przeklasowanie"), QStringLiteral("- na sprzedaż"), QStringLiteral("- padnięcia/ubój")},
-                {QStringLiteral("rozchod_przeklas"), QStringLiteral("sprzedaz"), QStringLiteral("padniecia_uboj")},
-                QStringLiteral("RAZEM ROZCHÓD:"), QStringLiteral("rozchod_razem"));
-  editor->addLayout(stocks);
-  movements_.prepend(opening);  // the seven movement fields
-
-  // Production and nutrients.
-  auto* productionBox = new QGroupBox(QStringLiteral("Produkcja nawozów naturalnych"));
-  auto* ng = new QGridLayout(productionBox);
-  auto* solidTotal = ResultField(QStringLiteral("Nawozy stałe t"));
-  auto* liquidTotal = ResultField(QStringLiteral("Nawozy płynne m3"));
-  ng->addWidget(new QLabel(QStringLiteral("W nawozach naturalnych")), 0, 1);
-  ng->addWidget(new QLabel(QStringLiteral("Nawozy stałe ")), 0, 2);
-  ng->addWidget(solidTotal, 0, 3);
-  ng->addWidget(new QLabel(QStringLiteral("t")), 0, 4);
-  ng->addWidget(new QLabel(QStringLiteral("Nawozy płynne")), 0, 5);
-  ng->addWidget(liquidTotal, 0, 6);
-  ng->addWidget(new QLabel(QStringLiteral("m3")), 0, 7);
-  ng->addWidget(new QLabel(QStringLiteral("kg")), 1, 1);
-  ng->addWidget(new QLabel(QStringLiteral("kg/t")), 1, 2);
-  ng->addWidget(new QLabel(QStringLiteral("Ilość")), 1, 3);
-  ng->addWidget(new QLabel(QStringLiteral("kg/m3")), 1, 5);
-  ng->addWidget(new QLabel(QStringLiteral("Ilość")), 1, 6);
-  results_ << sumaDjp << solidTotal << liquidTotal;
-  for (int r = 0; r < 4; ++r) {
-    const QString row = QString::fromLatin1(kNutrientRows[r]);
-    ng->addWidget(new QLabel(row), r + 2, 0);
-    const QStringList names{row + QStringLiteral(" w nawozach naturalnych"), row + QStringLiteral(" nawozy stałe kg/t"),
-                            row + QStringLiteral(" nawozy stałe ilość"), row + QStringLiteral(" nawozy płynne kg/m3"),
-                            row + QStringLiteral(" nawozy płynne ilość")};
-    const int columns[] = {1, 2, 3, 5, 6};
-    for (int c = 0; c < 5; ++c) {
-      QLineEdit* e = ResultField(names[c]);
-      ng->addWidget(e, r + 2, columns[c]);
-      results_ << e;
-    }
-  }
-  fertilisers->addWidget(productionBox, 1);
-
-  // Trade band.
-  auto* tradeBox = new QGroupBox(QStringLiteral("Obrót nawozami naturalnymi"));
-  auto* tg = new QGridLayout(tradeBox);
-  auto* purchase = ScreenButton(QStringLiteral("ZAKUP/ZAPAS nawozów natural."), QStringLiteral("ZAKUP/ZAPAS nawozów natural."));
-  auto* sale = ScreenButton(QStringLiteral("SPRZEDAŻ nawozów naturalnych"), QStringLiteral("SPRZEDAŻ nawozów naturalnych"));
-  auto* use = ScreenButton(QStringLiteral("Do WYKORZYSTANIA w gospod."), QStringLiteral("Do WYKORZYSTANIA w gospod."));
-  purchaseSolid_ = NumberField(QStringLiteral("Zakup stałe"));
-  purchaseLiquid_ = NumberField(QStringLiteral("Zakup płynne"));
-  saleSolid_ = NumberField(QStringLiteral("Sprzedaż stałe"));
-  saleLiquid_ = NumberField(QStringLiteral("Sprzedaż płynne"));
-  auto* leftSolid = ResultField(QStringLiteral("Zostało stałe"));
-  auto* leftLiquid = ResultField(QStringLiteral("Zostało płynne"));
-  auto* useSolid = ResultField(QStringLiteral("Do wykorzystania stałe"));
-  auto* useLiquid = ResultField(QStringLiteral("Do wykorzystania płynne"));
-  balanceFields_ << useSolid << useLiquid << leftSolid << leftLiquid;
-  BindEdit(purchaseSolid_, &trade_, QStringLiteral("zakup_nawozy_stale"), kit_.dialogs);
-  BindEdit(purchaseLiquid_, &trade_, QStringLiteral("zakup_nawozy_plynne"), kit_.dialogs);
-  BindEdit(saleSolid_, &trade_, QStringLiteral("sprzedaz_nawozy_stale"), kit_.dialogs);
-  BindEdit(saleLiquid_, &trade_, QStringLiteral("sprzedaz_nawozy_plynne"), kit_.dialogs);
-  // Each button with its solid line over its liquid line.
-  auto tradeRows = [&](int row, QPushButton* b, QLineEdit* solid, QLineEdit* liquid, QLineEdit* leftS, QLineEdit* leftL) {
-    tg->addWidget(b, row, 0, 2, 1);
-    const struct {
-      const char *kind, *unit;
-      QLineEdit *amount, *left;
-    } lines[] = {{"stałe", "t", solid, leftS}, {"płynne", "m3", liquid, leftL}};
-    for (int i = 0; i < 2; ++i) {
-      tg->addWidget(new QLabel(QString::fromUtf8(lines[i].kind)), row + i, 1);
-      tg->addWidget(lines[i].amount, row + i, 2);
-      tg->addWidget(new QLabel(QString::fromUtf8(lines[i].unit)), row + i, 3);
-      if (lines[i].left) {
-        tg->addWidget(new QLabel(QStringLiteral("zostało")), row + i, 4);
-        tg->addWidget(lines[i].left, row + i, 5);
-      }
-    }
-  };
-  tradeRows(0, purchase, purchaseSolid_, purchaseLiquid_, leftSolid, leftLiquid);
-  tradeRows(2, sale, saleSolid_, saleLiquid_, nullptr, nullptr);
-  tradeRows(4, use, useSolid, useLiquid, nullptr, nullptr);
-  fertilisers->addWidget(tradeBox);
-
-  // Right-hand column of buttons.
-  auto* buttons = new QVBoxLayout;
-  auto* dodaj = ScreenButton(QStringLiteral("Dodaj"), QStringLiteral("Dodaj"));
-  auto* popraw = ScreenButton(QStringLiteral("Popraw"), QStringLiteral("Popraw"));
-  auto* zapisz = ScreenButton(QStringLiteral("Zapisz"), QStringLiteral("Zapisz"));
-  auto* oblicz = ScreenButton(QStringLiteral("Oblicz"), QStringLiteral("Oblicz"));
-  auto* uzupelnij = ScreenButton(QStringLiteral("Uzupeł. DJP"), QStringLiteral("Uzupeł. DJP"));
-  auto* irz = ScreenButton(QStringLiteral("Import IRZ"), QStringLiteral("Import IRZ"),
-                         QStringLiteral("Import danych z Agencji, aplikacji IRZ"));
-  auto* stanyCc = ScreenButton(QStringLiteral("Imp. Stany_CC"), QStringLiteral("Imp. Stany_CC"),
-                             QStringLiteral("Import danych z Agencji, aplikacji Stany_CC"));
-  auto* nowyRok = ScreenButton(QStringLiteral("Nowy rok"), QStringLiteral("Nowy rok"));
-  for (QPushButton* b : {dodaj, popraw, zapisz, oblicz, uzupelnij, irz, stanyCc, nowyRok}) buttons->addWidget(b);
-  buttons->addStretch();
-  middle->addLayout(buttons);
-  root->addLayout(fertilisers);
-
-  // The list.
-  grid_ = new HerdGrid;
-  grid_->setAccessibleName(QStringLiteral("Lista zwierząt"));
   model_ = new HerdGridModel(&list_,
                              {{QStringLiteral("system_utrzymania"), QStringLiteral("System utrz."), 100},
                               {QStringLiteral("rodzaj_zwierzat"), QStringLiteral("Rodzaj zwierząt"), 240},
@@ -342,51 +109,59 @@ void LivestockScreen::buildUi() {
                               {QStringLiteral("rolnik"), QStringLiteral("Rolnik"), 120},
                               {QStringLiteral("dane_wprow"), QStringLiteral("Dane wprow."), 85}},
                              this);
-  BindGrid(grid_, model_);
-  grid_->setMinimumHeight(100);
-  root->addWidget(grid_, 1);
-
-  // Bindings of the position editor.
-  BindCombo(system_, &list_, QStringLiteral("system_utrzymania"), kit_.dialogs);
-  BindCombo(kind_, &list_, QStringLiteral("rodzaj_zwierzat"), kit_.dialogs);
-  BindCombo(grazing_, &list_, QStringLiteral("okres_pastwiskowy"), kit_.dialogs);
-  BindCombo(stay_, &list_, QStringLiteral("okres_przebywania"), kit_.dialogs);
-  BindCheck(entered_, &list_, QStringLiteral("dane_wprow"));
-  BindEdit(average_, &list_, QStringLiteral("stan_srednioroczny"), kit_.dialogs);
-  BindEdit(djp_, &list_, QStringLiteral("djp"), kit_.dialogs);
-  BindReadOnly(closing, &list_, QStringLiteral("stan_koncowy"));
-  BindEdit(opening, &list_, QStringLiteral("stan_poczatkowy"), kit_.dialogs);
+  BindGrid(u.grid, model_);
 
   // The drop-downs save the position when their list opens or closes; queued, so that a
   // choice made in the list is in the row first.
-  for (PopupComboBox* c : {grazing_, stay_})
+  for (PopupComboBox* c : {u.grazingList, u.stayList})
     connect(c, &PopupComboBox::popupToggled, this, &LivestockScreen::periodPopupToggled, Qt::QueuedConnection);
-  for (PopupComboBox* c : {system_, kind_})
+  for (PopupComboBox* c : {u.systemList, u.kindList})
     connect(c, &PopupComboBox::popupToggled, this, &LivestockScreen::kindPopupToggled, Qt::QueuedConnection);
-
-  connect(lista, &QPushButton::clicked, this, &LivestockScreen::listPositions);
-  connect(wydruk, &QPushButton::clicked, this, &LivestockScreen::print);
-  connect(back, &QPushButton::clicked, this, &QWidget::close);
-  connect(dodaj, &QPushButton::clicked, this, &LivestockScreen::addPosition);
-  connect(popraw, &QPushButton::clicked, this, &LivestockScreen::editPosition);
-  connect(zapisz, &QPushButton::clicked, this, &LivestockScreen::savePosition);
-  connect(oblicz, &QPushButton::clicked, this, &LivestockScreen::calculate);
-  connect(uzupelnij, &QPushButton::clicked, this, &LivestockScreen::fillFarmDjp);
-  connect(nowyRok, &QPushButton::clicked, this, &LivestockScreen::copyToNextYear);
-  connect(del, &QPushButton::clicked, this, &LivestockScreen::deletePositions);
-  connect(fillDown, &QPushButton::clicked, this, &LivestockScreen::fillHousingDown);
-  connect(enter, &QPushButton::clicked, this, &LivestockScreen::toggleEnteredMode);
-  connect(purchase, &QPushButton::clicked, this, &LivestockScreen::openPurchase);
-  connect(sale, &QPushButton::clicked, this, &LivestockScreen::openSale);
-  connect(use, &QPushButton::clicked, this, &LivestockScreen::useOnFarm);
-  connect(irz, &QPushButton::clicked, this, [this] { openExchangeScreen(OpenRequest::ImportIrz); });
-  connect(stanyCc, &QPushButton::clicked, this, [this] { openExchangeScreen(OpenRequest::ImportStanyCc); });
-  connect(eksport, &QPushButton::clicked, this, [this] { openExchangeScreen(OpenRequest::Show); });
 }
+
+void LivestockScreen::connectButtons() {
+  Ui::LivestockScreen& u = *ui_;
+  u.saveButton->setShortcut(QKeySequence::Save);
+  const auto on = [this](QPushButton* b, void (LivestockScreen::*action)()) {
+    connect(b, &QPushButton::clicked, this, action);
+  };
+  on(u.listButton, &LivestockScreen::listPositions);
+  on(u.printButton, &LivestockScreen::print);
+  on(u.addButton, &LivestockScreen::addPosition);
+  on(u.editButton, &LivestockScreen::editPosition);
+  on(u.saveButton, &LivestockScreen::savePosition);
+  on(u.calculateButton, &LivestockScreen::calculate);
+  on(u.djpButton, &LivestockScreen::fillFarmDjp);
+  on(u.nextYearButton, &LivestockScreen::copyToNextYear);
+  on(u.deleteButton, &LivestockScreen::deletePositions);
+  on(u.fillDownButton, &LivestockScreen::fillHousingDown);
+  on(u.enterButton, &LivestockScreen::toggleEnteredMode);
+  on(u.purchaseButton, &LivestockScreen::openPurchase);
+  on(u.saleButton, &LivestockScreen::openSale);
+  on(u.useButton, &LivestockScreen::useOnFarm);
+  connect(u.closeButton, &QPushButton::clicked, this, &QWidget::close);
+  const auto opens = [this](QPushButton* b, ScreenId id, OpenRequest request) {
+    connect(b, &QPushButton::clicked, this, [this, id, request] { kit_.navigator.show(id, request); });
+  };
+  opens(u.irzButton, ScreenId::Exchange, OpenRequest::ImportIrz);
+  opens(u.stanyCcButton, ScreenId::Exchange, OpenRequest::ImportStanyCc);
+  opens(u.exportButton, ScreenId::Exchange, OpenRequest::Show);
+  opens(u.allocationButton, ScreenId::Allocation, OpenRequest::Show);
+}
+
+QComboBox* LivestockScreen::systemList() const { return ui_->systemList; }
+QComboBox* LivestockScreen::kindList() const { return ui_->kindList; }
+QComboBox* LivestockScreen::grazingList() const { return ui_->grazingList; }
+QComboBox* LivestockScreen::stayList() const { return ui_->stayList; }
+QCheckBox* LivestockScreen::wholeListCheck() const { return ui_->wholeList; }
+QCheckBox* LivestockScreen::enteredCheck() const { return ui_->enteredCheck; }
+QTableView* LivestockScreen::grid() const { return ui_->grid; }
+QLabel* LivestockScreen::heading() const { return ui_->heading; }
+EditIndicator* LivestockScreen::indicator() const { return ui_->indicator; }
 
 void LivestockScreen::updateHeading() {
   if (kit_.state.s_rok.isEmpty() && kit_.state.s_rolnik.isEmpty()) return;
-  heading_->setText(QStringLiteral("Rok zbioru: ") + kit_.state.s_rok + QStringLiteral(" / ") + kit_.state.s_rolnik);
+  ui_->heading->setText(QStringLiteral("Rok zbioru: ") + kit_.state.s_rok + QStringLiteral(" / ") + kit_.state.s_rolnik);
 }
 
 QPushButton* LivestockScreen::button(const QString& accessibleName) const { return FindButton(this, accessibleName); }
@@ -425,26 +200,27 @@ void LivestockScreen::showBalance(bool shown) {
 }
 
 void LivestockScreen::setBrowsing() {
-  for (QWidget* w : std::initializer_list<QWidget*>{system_, kind_, grazing_, stay_, entered_, average_, djp_})
+  for (QWidget* w : std::initializer_list<QWidget*>{ui_->systemList, ui_->kindList, ui_->grazingList, ui_->stayList, ui_->enteredCheck,
+                                                ui_->averageEntry, ui_->djpEntry})
     w->setEnabled(false);
   for (QLineEdit* e : std::as_const(movements_)) e->setEnabled(false);
 }
 
 void LivestockScreen::setEditingControls(bool entered) {
-  system_->setEnabled(true);
-  kind_->setEnabled(true);
-  grazing_->setEnabled(!entered);
-  stay_->setEnabled(!entered);
+  ui_->systemList->setEnabled(true);
+  ui_->kindList->setEnabled(true);
+  ui_->grazingList->setEnabled(!entered);
+  ui_->stayList->setEnabled(!entered);
   for (QLineEdit* e : std::as_const(movements_)) e->setEnabled(!entered);
-  average_->setEnabled(entered);
-  djp_->setEnabled(entered);
+  ui_->averageEntry->setEnabled(entered);
+  ui_->djpEntry->setEnabled(entered);
 }
 
 void LivestockScreen::setTradeEditable(bool purchase, bool sale) {
-  purchaseSolid_->setEnabled(purchase);
-  purchaseLiquid_->setEnabled(purchase);
-  saleSolid_->setEnabled(sale);
-  saleLiquid_->setEnabled(sale);
+  ui_->purchaseSolid->setEnabled(purchase);
+  ui_->purchaseLiquid->setEnabled(purchase);
+  ui_->saleSolid->setEnabled(sale);
+  ui_->saleLiquid->setEnabled(sale);
 }
 
 void LivestockScreen::listPositions() {
@@ -514,7 +290,7 @@ void LivestockScreen::editPosition() {
   const bool entered = list_.text(QStringLiteral("dane_wprow")) == QLatin1String("True");
   kit_.run([this] { list_.edit(); });
   setEditingControls(entered);
-  entered_->setEnabled(true);
+  ui_->enteredCheck->setEnabled(true);
 }
 
 void LivestockScreen::toggleEnteredMode() {
@@ -540,7 +316,7 @@ void LivestockScreen::savePosition() {
 void LivestockScreen::deletePositions() {
   if (!list_.isOpen() || list_.isEmpty()) return;
   QString text = list_.text(QStringLiteral("rodzaj_zwierzat"));
-  if (!wholeList_->isChecked()) {
+  if (!ui_->wholeList->isChecked()) {
     if (kit_.dialogs->input(QStringLiteral("Czy skasować pozycję?"), QStringLiteral("Kasowanie pozycji."), text)) {
       kit_.run([this] {
         list_.cancel();
@@ -554,7 +330,7 @@ void LivestockScreen::deletePositions() {
     kit_.run([this] { RemoveAllPositions(list_); });
     balanceFields_[0]->clear();
     balanceFields_[1]->clear();
-    wholeList_->setChecked(false);
+    ui_->wholeList->setChecked(false);
   }
   setBrowsing();
   calculate();
@@ -593,8 +369,8 @@ void LivestockScreen::openTrade(bool purchase) {
       }))
     return;
   // Only the chosen pair opens; a pair opened before stays open until the balance is run.
-  (purchase ? purchaseSolid_ : saleSolid_)->setEnabled(true);
-  (purchase ? purchaseLiquid_ : saleLiquid_)->setEnabled(true);
+  (purchase ? ui_->purchaseSolid : ui_->saleSolid)->setEnabled(true);
+  (purchase ? ui_->purchaseLiquid : ui_->saleLiquid)->setEnabled(true);
 }
 
 Report& LivestockScreen::report() {
@@ -641,8 +417,6 @@ void LivestockScreen::kindPopupToggled() {
   } catch (const DbError&) {
   }
 }
-
-void LivestockScreen::openExchangeScreen(OpenRequest request) { kit_.navigator.show(ScreenId::Exchange, request); }
 
 void LivestockScreen::openFromFarmScreen() {
   if (QPushButton* b = button(QStringLiteral("Lista"))) b->hide();

@@ -16,6 +16,10 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 
+namespace Ui {
+class LivestockScreen;
+}
+
 namespace ravelta {
 
 class HerdSession;
@@ -56,15 +60,15 @@ class LivestockScreen : public QWidget {
   // Controls, for tests.
   QPushButton* button(const QString& accessibleName) const;
   QLineEdit* field(const QString& accessibleName) const;
-  QComboBox* systemList() const { return system_; }
-  QComboBox* kindList() const { return kind_; }
-  QComboBox* grazingList() const { return grazing_; }
-  QComboBox* stayList() const { return stay_; }
-  QCheckBox* wholeListCheck() const { return wholeList_; }
-  QCheckBox* enteredCheck() const { return entered_; }
-  QTableView* grid() const { return grid_; }
-  QLabel* heading() const { return heading_; }
-  EditIndicator* indicator() const { return indicator_; }
+  QComboBox* systemList() const;
+  QComboBox* kindList() const;
+  QComboBox* grazingList() const;
+  QComboBox* stayList() const;
+  QCheckBox* wholeListCheck() const;
+  QCheckBox* enteredCheck() const;
+  QTableView* grid() const;
+  QLabel* heading() const;
+  EditIndicator* indicator() const;
 
  public slots:
   // "Dane wejściowe" opens this screen through its "Produkcja zwierzęca": the "Lista" button
@@ -78,7 +82,8 @@ class LivestockScreen : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void buildUi();
+  void bindUi();
+  void connectButtons();
   void updateHeading();
   void showTotals();
   void showBalance(bool shown);
@@ -88,34 +93,18 @@ class LivestockScreen : public QWidget {
   void openTrade(bool purchase);
   void periodPopupToggled();
   void kindPopupToggled();
-  void openExchangeScreen(OpenRequest request);
 
   ScreenKit kit_;
   HerdSession& herd_;
   FieldSession& session_;
   Dataset& list_;  // the herd session's
   Dataset& trade_;
+  std::unique_ptr<Ui::LivestockScreen> ui_;
   std::unique_ptr<Report> report_;
-
-  QLabel* heading_ = nullptr;
-  QTableView* grid_ = nullptr;
   DatasetModel* model_ = nullptr;
-  EditIndicator* indicator_ = nullptr;
-  PopupComboBox* system_ = nullptr;
-  PopupComboBox* kind_ = nullptr;
-  PopupComboBox* grazing_ = nullptr;
-  PopupComboBox* stay_ = nullptr;
-  QCheckBox* wholeList_ = nullptr;
-  QCheckBox* entered_ = nullptr;
-  QLineEdit* average_ = nullptr;
-  QLineEdit* djp_ = nullptr;
-  QVector<QLineEdit*> movements_;
-  QLineEdit* purchaseSolid_ = nullptr;
-  QLineEdit* purchaseLiquid_ = nullptr;
-  QLineEdit* saleSolid_ = nullptr;
-  QLineEdit* saleLiquid_ = nullptr;
-  QVector<QLineEdit*> results_;  // every read-only result field "Oblicz" fills or clears
-  QVector<QLineEdit*> balanceFields_;
+  QVector<QLineEdit*> movements_;      // the seven fields of the herd's movements
+  QVector<QLineEdit*> results_;        // every read-only result field "Oblicz" fills or clears
+  QVector<QLineEdit*> balanceFields_;  // "Do WYKORZYSTANIA" solid, liquid; "zostało" solid, liquid
 };
 
 }  // namespace ravelta

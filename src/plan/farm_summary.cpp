@@ -42,12 +42,13 @@ FarmSummary ReadFarmSummary(const QString& rolnik, const QString& rok) {
   QSqlQuery q = Exec(QStringLiteral(
                          "SELECT nr_pola, nr_dzialki, gatunek_rosliny, powierz_uprawy, nawoz_oblicz_dawka, "
                          "nawoz_oblicz_dawka_m, pobr_natb_n, bilans_fosfor, bilans_potas, bilans_magnez, nawoz_oblicz_pow, "
-                         "oblicz_dawka_p2o5, oblicz_dawka_k20, oblicz_dawka_mgo, oblicz_dawka_so4, oblicz_dawka_cao "
+                         "oblicz_dawka_p2o5, oblicz_dawka_k20, oblicz_dawka_mgo, oblicz_dawka_so4, oblicz_dawka_cao, Id "
                          "FROM vesk_plan_nawoz_azot WHERE Rok=? AND Rolnik=? ORDER BY Nr_pola, nr_dzialki, Id"),
                      {rok, rolnik});
   FarmSummaryTotals& t = summary.totals;
   while (q.next()) {
     FarmSummaryField f;
+    f.id = q.value(16).toLongLong();
     f.nrPola = q.value(0).toString();
     f.nrDzialki = q.value(1).toString();
     f.roslina = q.value(2).toString();

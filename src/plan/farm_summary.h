@@ -23,6 +23,7 @@ struct ReportJob;
 inline const QString kFarmSummaryTemplate = QStringLiteral("Podsumowanie_gospodarstwa.fr3");
 
 struct FarmSummaryField {
+  qint64 id = 0;  // the field row's Id
   QString nrPola, nrDzialki, roslina;
   double area = 0;  // ha
   bool computed = false;  // the plan has a mineral N dose for it

@@ -285,3 +285,52 @@ TEST_F(LivestockScreenTest, ThePrintoutListsThePositionsAndTheirSums) {
   EXPECT_DOUBLE_EQ(item(QStringLiteral("Suma")).left(), item(QStringLiteral("System utrzymania")).left());
   EXPECT_DOUBLE_EQ(item(QStringLiteral("Suma")).right(), item(QStringLiteral("DJP")).left());
 }
+
+// Keys: Ctrl+S saves the position being edited; Tab goes through the fields one types into in
+// reading order, and no computed field takes the focus.
+TEST_F(LivestockScreenTest, CtrlSSavesAndTabSkipsTheComputedFields) {
+  AddPosition(kCows, QStringLiteral("Płytka ściółka"), 20);
+  screen->show();
+  QApplication::setActiveWindow(screen.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+  Click(QStringLiteral("Popraw"));
+  Type(QStringLiteral("Stan początkowy"), QStringLiteral("30"));
+  QTest::keyClick(screen->field(QStringLiteral("Stan początkowy")), Qt::Key_S, Qt::ControlModifier);
+  // A button's shortcut clicks it after a short animation.
+  for (int waited = 0; screen->list().isEditing() && waited < 2000; waited += 20) QTest::qWait(20);
+  EXPECT_FALSE(screen->list().isEditing());
+  EXPECT_EQ(Stored(QStringLiteral("stan_koncowy")).toInt(), 30);
+
+  // What "Oblicz" and the balance fill in.
+  QStringList computed{"Stan końcowy", "RAZEM PRZYCHÓD:", "RAZEM ROZCHÓD:", "Suma DJP", "Nawozy stałe t",
+                       "Nawozy płynne m3", "Zostało stałe", "Zostało płynne", "Do wykorzystania stałe",
+                       "Do wykorzystania płynne"};
+  for (const char* row : {"Azot", "Fosfor", "Potas", "Magnez"})
+    for (const char* column : {" w nawozach naturalnych", " nawozy stałe kg/t", " nawozy stałe ilość",
+                               " nawozy płynne kg/m3", " nawozy płynne ilość"})
+      computed << QString::fromUtf8(row) + QString::fromUtf8(column);
+  for (const QString& name : computed) {
+    QLineEdit* e = screen->field(name);
+    ASSERT_NE(e, nullptr) << name.toStdString();
+    EXPECT_EQ(e->focusPolicy(), Qt::NoFocus) << name.toStdString();
+  }
+  Click(QStringLiteral("Popraw"));
+  QStringList typed;
+  QWidget* w = screen->systemList();
+  do {
+    if (auto* e = qobject_cast<QLineEdit*>(w); e && e->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+      typed << e->accessibleName();
+    w = w->nextInFocusChain();
+  } while (w != screen->systemList());
+  EXPECT_EQ(typed, (QStringList{"Stan początkowy", "z urodzenia", "z przeklasowania", "z zakupu", "na przeklasowanie",
+                                "na sprzedaż", "padnięcia/ubój"}));
+}
+
+TEST_F(LivestockScreenTest, OpensTheAllocationOfTheFarmsManure) {
+  screen->show();
+  Click(QStringLiteral("Przydział na pola"));
+  QWidget* allocation = ctx.screens.existingScreen(ScreenId::Allocation);
+  ASSERT_NE(allocation, nullptr);
+  EXPECT_TRUE(allocation->isVisible());
+  allocation->close();
+}
