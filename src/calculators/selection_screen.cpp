@@ -208,6 +208,10 @@ void SelectionScreen::nextFertiliser() {
 
 void SelectionScreen::fetchRequirement() {
   // Always every field of the current farm in the working year, whatever a list shows.
+  if (kit_.state.s_rolnik.isEmpty()) {
+    kit_.dialogs->message(kNoFarmMessage);
+    return;
+  }
   Requirement r;
   if (!kit_.run([&] { r = RequirementOfFarm(kit_.state.s_rok, kit_.state.s_rolnik); })) return;
   if (!r.ok()) {

@@ -118,6 +118,9 @@ TEST_F(SelectionScreenTest, RequirementIsThatOfTheWholeFarmInTheYear) {
   ctx.state.setRolnik(QStringLiteral("Nowak"));
   EXPECT_EQ(screen.requirementField(kSelN)->text(), QString());
   EXPECT_EQ(screen.requirementHeading()->text(), QString());
+  ctx.state.setRolnik(QString());  // no farm chosen: nothing to sum
+  Click(&screen, QStringLiteral("Pobierz dane"));
+  EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("Wybierz gospodarstwo w Danych wejściowych.")});
 }
 
 // Enter sums the picks.
