@@ -53,7 +53,7 @@ void RegisterScreens(AppContext& ctx) {
   Register<LimeScreen>(ctx, ctx.liming);
   Register<LimeCostScreen>(ctx, ctx.liming);
   Register<MicroScreen>(ctx);
-  Register<SelectionScreen>(ctx, ctx.session);
+  Register<SelectionScreen>(ctx);
   Register<HortiScreen>(ctx);
   Register<KnowledgeScreen>(ctx);
   Register<ContactScreen>(ctx);

@@ -11,7 +11,6 @@
 #include "store/database.h"
 #include "store/dataset.h"
 #include "store/numbers.h"
-#include "store/reference_data.h"
 
 namespace ravelta {
 namespace {
@@ -284,17 +283,6 @@ HortiGroup Group(const char* caption, const char* key, bool soil, bool som, bool
   return g;
 }
 
-// The table is reloaded at every login, and a new database is made without it; but the screen
-// opens before a login (behind its own password) and "calc horti" runs without one. An empty
-// table is therefore filled as the login would fill it.
-void EnsureHortiTable() {
-  if (Scalar(QStringLiteral("SELECT count(*) FROM vesk_ogrodnictwo")).toInt() > 0) return;
-  constexpr int kHortiText = 16;
-  Transaction tx;
-  LoadReferenceText(ReferenceTable(kHortiText), ReferenceText(kHortiText));
-  tx.commit();
-}
-
 }  // namespace
 
 const QList<HortiGroup>& HortiGroups() {
@@ -327,7 +315,6 @@ const QStringList& HortiSoilCategories() {
 }
 
 QStringList HortiCrops(const HortiGroup& group) {
-  EnsureHortiTable();
   QStringList crops{QString()};
   QSqlQuery q = Exec(QStringLiteral("Select Gatunek_rosliny FROM vesk_ogrodnictwo\nWHERE rodzaj=?\nORDER BY Id"), {group.key});
   while (q.next()) crops << q.value(0).toString();
@@ -357,7 +344,6 @@ HortiOutcome CalculateHorti(const HortiInputs& in) {
     }
   }
 
-  EnsureHortiTable();
   const Row row = FindCrop(in.group->key, in.crop);
   for (int n = kHortiN; n <= kHortiMg; ++n) {
     const Rule& rule = group.rules[n];

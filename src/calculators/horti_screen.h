@@ -17,6 +17,10 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 
+namespace Ui {
+class HortiScreenForm;
+}
+
 namespace ravelta {
 
 class Report;
@@ -47,29 +51,24 @@ class HortiScreen : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;  // Enter: "Oblicz"
 
  private:
-  void buildUi();
   void setInputEnabled(QWidget* input, bool on);
   void showToday();
-  bool variable(const QString& name, QString& value) const;
+  HortiInputs inputs() const;
+  HortiPrintout printout() const;
 
   ScreenKit kit_;
+  std::unique_ptr<Ui::HortiScreenForm> ui_;
   const HortiGroup* group_ = nullptr;
   std::unique_ptr<Report> report_;
 
-  QLineEdit* plot_ = nullptr;
-  QLineEdit* field_ = nullptr;
   QButtonGroup* groups_ = nullptr;
-  QComboBox* crop_ = nullptr;
-  QComboBox* requirements_ = nullptr;
-  QComboBox* soil_ = nullptr;
-  QLineEdit* som_ = nullptr;
   std::array<QLineEdit*, 4> contents_{};
   std::array<QLabel*, 4> contentUnits_{};
   std::array<QLineEdit*, 4> doses_{};
   std::array<QLabel*, 4> doseUnits_{};
-  QLineEdit* date_ = nullptr;
   QHash<const QWidget*, QList<QLabel*>> labels_;  // the caption (and unit) of each input
 };
 

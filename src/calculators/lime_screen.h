@@ -1,7 +1,8 @@
 #pragma once
 // "Wapnowanie": the liming dose of one field, arable and grassland, and its printout (with the
-// costs of "Kalkulator kosztów wapnowania" when "koszty wap." is ticked). What it shows is
-// the liming session's.
+// costs of "Kalkulator kosztów wapnowania" when "koszty wap." is ticked). The liming it
+// computes is the liming session's.
+#include <QHash>
 #include <QWidget>
 #include <memory>
 
@@ -9,9 +10,10 @@
 #include "ui/screen_kit.h"
 
 class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
+
+namespace Ui {
+class LimeScreenForm;
+}
 
 namespace ravelta {
 
@@ -36,34 +38,21 @@ class LimeScreen : public QWidget {
   LimeResult shown() const;
   Report& report();
 
-  QCheckBox* costsCheck() const { return costs_; }
+  QCheckBox* costsCheck() const;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;  // Enter: "Oblicz"
 
  private:
-  void buildUi();
   void clearArableCao();
-  void publish();  // tells the session what the screen shows
+  void publish();  // tells the session the liming computed
+  void showResult(const LimeResult& r);
 
   ScreenKit kit_;
   LimingSession& liming_;
+  std::unique_ptr<Ui::LimeScreenForm> ui_;
   std::unique_ptr<Report> report_;
-  QLineEdit* nrDzialki_ = nullptr;
-  QLineEdit* nrPola_ = nullptr;
-  QLineEdit* area_ = nullptr;
-  QLineEdit* content_ = nullptr;
-  QLineEdit* date_ = nullptr;
-  QCheckBox* costs_ = nullptr;
-  QComboBox* category_ = nullptr;
-  QComboBox* arablePh_ = nullptr;
-  QComboBox* grassPh_ = nullptr;
-  QComboBox* carbon_ = nullptr;
-  QLineEdit* dawkaCao_ = nullptr;
-  QLineEdit* dawkaCao1_ = nullptr;
-  QLineEdit* dawkaCao2_ = nullptr;
-  QLineEdit* dawkaNawozu_ = nullptr;
-  QLineEdit* dawkaNawozuPole_ = nullptr;
-  QLineEdit* dawkaWapnaTuz_ = nullptr;
-  QLineEdit* dawkaNawozuTuz_ = nullptr;
-  QLineEdit* dawkaNawozuPoleTuz_ = nullptr;
+  QHash<QString, QString> printed_;  // the variables of the printout being made
 };
 
 }  // namespace ravelta

@@ -7,4 +7,10 @@ void LimingSession::setShown(const LimeInputs& inputs, const LimeResult& result)
   result_ = result;
 }
 
+QHash<QString, QString> LimingSession::reportVariablesWithCosts(QString* why) const {
+  const LimePrintoutCosts costs = LimeCostsOfPage(inputs_, result_, costInputs_);
+  if (why) *why = costs.message;
+  return LimeReportVariables(inputs_, result_, costs);
+}
+
 }  // namespace ravelta

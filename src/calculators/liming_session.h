@@ -1,12 +1,13 @@
 #pragma once
-// The liming shared by "Wapnowanie" and "Kalkulator kosztów wapnowania": what the liming
-// screen shows (its inputs and its results), the costs the cost screen shows for the
-// printout, and the cost screen's request to print the liming with its costs. No widgets.
+// The liming shared by "Wapnowanie" and "Kalkulator kosztów wapnowania": the last liming the
+// liming screen computed (its inputs and its results), the cost screen's inputs and costs, and
+// the cost screen's request to print the liming with its costs. No widgets.
 #include <QHash>
 #include <QObject>
 #include <QStringList>
 
 #include "calculators/lime.h"
+#include "calculators/lime_cost.h"
 
 namespace ravelta {
 
@@ -15,18 +16,26 @@ class LimingSession : public QObject {
  public:
   using QObject::QObject;
 
+  // The last liming computed, with the inputs it was computed from.
   const LimeInputs& inputs() const { return inputs_; }
   const LimeResult& result() const { return result_; }
   // x_koszt1 ... x_koszt8 as the cost screen shows them; empty until it exists.
   const QStringList& costs() const { return costs_; }
+  // The cost screen's prices, years and spreading choices as they stand.
+  const LimeCostInputs& costInputs() const { return costInputs_; }
 
-  // The liming screen, whenever what it shows changes.
+  // The liming screen, after "Oblicz" and whenever a result it shows is emptied.
   void setShown(const LimeInputs& inputs, const LimeResult& result);
   // The cost screen, whenever its costs change.
   void setCosts(const QStringList& costs) { costs_ = costs; }
+  // The cost screen, whenever one of its inputs changes.
+  void setCostInputs(const LimeCostInputs& in) { costInputs_ = in; }
 
-  // The variables of both liming printouts.
+  // The variables of the printout without costs.
   QHash<QString, QString> reportVariables() const { return LimeReportVariables(inputs_, result_, costs_); }
+  // The printout with costs: the costs of the liming computed, with the cost screen's prices
+  // (rows "nie obliczono" when they cannot be computed; `why` then says why).
+  QHash<QString, QString> reportVariablesWithCosts(QString* why = nullptr) const;
 
   // "Wydruk" of the cost screen: the liming screen prints with "koszty wap." ticked.
   void requestPrintWithCosts() { emit printWithCostsRequested(); }
@@ -38,6 +47,7 @@ class LimingSession : public QObject {
   LimeInputs inputs_;
   LimeResult result_;
   QStringList costs_;
+  LimeCostInputs costInputs_;
 };
 
 }  // namespace ravelta

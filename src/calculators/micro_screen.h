@@ -17,6 +17,10 @@ class QPushButton;
 class QRadioButton;
 class QTableView;
 
+namespace Ui {
+class MicroScreenForm;
+}
+
 namespace ravelta {
 
 class DatasetModel;
@@ -42,35 +46,25 @@ class MicroScreen : public QWidget {
   Report& report();
 
   // Controls, for tests.
-  QComboBox* cropList() const { return crop_; }
-  QComboBox* categoryList() const { return category_; }
+  QComboBox* cropList() const;
+  QComboBox* categoryList() const;
   QRadioButton* methodButton(const QString& method) const;
-  QCheckBox* molybdenumCheck() const { return molybdenum_; }
+  QCheckBox* molybdenumCheck() const;
   QLineEdit* featureEntry(const QString& accessibleName) const;
-  QTableView* grid() const { return grid_; }
+  QTableView* grid() const;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;  // Enter: "Oblicz"
 
  private:
-  void buildUi();
   void setFeaturesEnabled(const MicroFeatures& f);
 
   ScreenKit kit_;
+  std::unique_ptr<Ui::MicroScreenForm> ui_;
   Dataset results_;
   std::unique_ptr<Report> report_;
-
-  QLineEdit* nrDzialki_ = nullptr;
-  QLineEdit* nrPola_ = nullptr;
-  QLineEdit* date_ = nullptr;
-  QComboBox* crop_ = nullptr;
   std::array<QLineEdit*, 5> contents_{};
-  QCheckBox* molybdenum_ = nullptr;
   QButtonGroup* methods_ = nullptr;
-  QRadioButton* mehlich_ = nullptr;
-  QRadioButton* hcl_ = nullptr;
-  QComboBox* category_ = nullptr;
-  QLineEdit* ph_ = nullptr;
-  QLineEdit* phosphorus_ = nullptr;
-  QLineEdit* corg_ = nullptr;
-  QTableView* grid_ = nullptr;
   DatasetModel* model_ = nullptr;
 };
 

@@ -2,25 +2,22 @@
 
 #include <QButtonGroup>
 #include <QDate>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
-#include <QVBoxLayout>
 
 #include "reports/report.h"
 #include "reports/report_dataset.h"
-#include "plan/field_session.h"
 #include "store/checked_number.h"
 #include "store/database.h"
 #include "store/dataset_model.h"
 #include "store/numbers.h"
 #include "ui/bindings.h"
 #include "ui/report_preview.h"
+#include "ui_selection_screen.h"
 
 namespace ravelta {
 namespace {
@@ -35,6 +32,13 @@ QVector<GridColumn> ContentGridColumns() {
   for (int n = 0; n < kSelNutrientCount; ++n)
     columns << GridColumn{FertiliserContentColumns()[n], kNutrientCaptions[n] + QStringLiteral(" [%]"), n == 1 || n == 2 ? 70 : 60};
   return columns;
+}
+
+// Before "Pobierz dane" the requirement row and its printout are empty.
+Requirement NotFetched() {
+  Requirement r;
+  r.message = QStringLiteral("-");
+  return r;
 }
 
 const QString kNoFarmMessage = QStringLiteral("Wybierz gospodarstwo w Danych wejściowych.");
@@ -92,14 +96,34 @@ class PickModel : public DatasetModel {
 
 }  // namespace
 
-SelectionScreen::SelectionScreen(const ScreenKit& kit, FieldSession& session, QWidget* parent)
-    : QWidget(parent), kit_(kit), session_(session) {
+SelectionScreen::SelectionScreen(const ScreenKit& kit, QWidget* parent)
+    : QWidget(parent), kit_(kit), ui_(std::make_unique<Ui::SelectionScreenForm>()) {
+  ui_->setupUi(this);
   setObjectName(QLatin1String(kForm));
   setWindowTitle(kScreenTitle);
+  ui_->top->insertWidget(2, ScreenHeading(kit_.state));
+  requirementFields_ = {ui_->requirement0, ui_->requirement1, ui_->requirement2,
+                        ui_->requirement3, ui_->requirement4, ui_->requirement5};
+  sumFields_ = {ui_->sum0, ui_->sum1, ui_->sum2, ui_->sum3, ui_->sum4, ui_->sum5};
   fertilisers_.setAutoEdit(false);
-  buildUi();
-  // Another farm or year: its own purchase list.
+  fertiliserModel_ = new DatasetModel(
+      &fertilisers_, QVector<GridColumn>{{QStringLiteral("nawoz_nazwa"), QStringLiteral("Nazwa nawozu"), 300}} + ContentGridColumns(),
+      this);
+  BindGrid(ui_->fertiliserGrid, fertiliserModel_);
+  pickModel_ = new PickModel(&picks_,
+                             QVector<GridColumn>{{QStringLiteral("lp"), QStringLiteral("Lp."), 40},
+                                                 {QStringLiteral("nawoz_nazwa"), QStringLiteral("Nazwa nawozu"), 260},
+                                                 {QStringLiteral("Ilosc"), QStringLiteral("Masa [kg]"), 75}} +
+                                 ContentGridColumns(),
+                             kit_, this);
+  BindGrid(ui_->pickGrid, pickModel_);
+  ui_->pickGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                 QAbstractItemView::AnyKeyPressed);
+  connectUi();
+  // Another farm or year: its own purchase list, and no requirement of the other farm.
   connect(&kit_.state, &AppState::changed, this, [this] {
+    requirement_.reset();
+    showRequirement();
     if (picks_.isOpen()) {
       listPicks();
       calculate();
@@ -109,152 +133,50 @@ SelectionScreen::SelectionScreen(const ScreenKit& kit, FieldSession& session, QW
 
 SelectionScreen::~SelectionScreen() = default;
 
-void SelectionScreen::buildUi() {
-  auto* root = new QVBoxLayout(this);
-
-  // Top: title, heading, "Pobierz dane", date and the buttons.
-  auto* top = new QHBoxLayout;
-  auto* title = new QLabel(QStringLiteral("<b>Dobór nawozów</b>"));
-  title->setStyleSheet(QStringLiteral("font-size: 12pt;"));
-  top->addWidget(title);
-  top->addSpacing(12);
-  top->addWidget(ScreenHeading(kit_.state));
-  top->addStretch();
-  auto* fetch = ScreenButton(QStringLiteral("Pobierz dane"), QStringLiteral("Pobierz dane"),
-                             QStringLiteral("Pobranie zapotrzebowania wg listy pól z danych wejściowych"));
-  top->addWidget(fetch);
-  top->addWidget(new QLabel(QStringLiteral("Data:")));
-  date_ = new QLineEdit;
-  date_->setAccessibleName(QStringLiteral("Data:"));
-  date_->setReadOnly(true);
-  date_->setFixedWidth(90);
-  top->addWidget(date_);
-  auto* clear = ScreenButton(QStringLiteral("X"), QStringLiteral("Wyczyść wszystko"),
-                             QStringLiteral("Czyści zapotrzebowanie, sumy i listę zakupów"));
-  auto* back = ScreenButton(QStringLiteral("←"), QStringLiteral("Zamknij"));
-  auto* wydruk = ScreenButton(QStringLiteral("Wydruk"), QStringLiteral("Wydruk"));
-  auto* fertiliserListButton = ScreenButton(QStringLiteral("Lista"), QStringLiteral("Lista nawozów"));
-  auto* pickListButton = ScreenButton(QStringLiteral("Lista"), QStringLiteral("Lista zakupów"));
-  for (QPushButton* b : {clear, back, wydruk, fertiliserListButton, pickListButton}) top->addWidget(b);
-  root->addLayout(top);
-
-  // The requirement and the sums, one column per nutrient.
-  auto* table = new QGridLayout;
-  table->addWidget(new QLabel(QStringLiteral("Zapotrzebowanie")), 1, 0);
-  table->addWidget(new QLabel(QStringLiteral("[kg]")), 1, 1);
-  table->addWidget(new QLabel(QStringLiteral("Suma z wybranych")), 2, 0);
-  table->addWidget(new QLabel(QStringLiteral("nawozów [kg]")), 2, 1);
-  for (int n = 0; n < kSelNutrientCount; ++n) {
-    auto* caption = new QLabel(kNutrientCaptions[n]);
-    caption->setAlignment(Qt::AlignCenter);
-    table->addWidget(caption, 0, 2 + n);
-    requirement_[n] = NumberEntry(QStringLiteral("Zapotrzebowanie ") + kNutrientCaptions[n]);
-    sums_[n] = NumberEntry(QStringLiteral("Suma ") + kNutrientCaptions[n]);
-    sums_[n]->setReadOnly(true);
-    table->addWidget(requirement_[n], 1, 2 + n);
-    table->addWidget(sums_[n], 2, 2 + n);
-    table->setColumnStretch(2 + n, 1);
-  }
-  root->addLayout(table);
-
-  // The fertiliser list with its filters, moving, the mass and "Wybierz".
-  auto* fertiliserBox = new QGroupBox(QStringLiteral("Nawozy"));
-  auto* fv = new QVBoxLayout(fertiliserBox);
-  fertiliserGrid_ = new QTableView;
-  fertiliserGrid_->setAccessibleName(QStringLiteral("Nawozy"));
-  fertiliserModel_ = new DatasetModel(
-      &fertilisers_, QVector<GridColumn>{{QStringLiteral("nawoz_nazwa"), QStringLiteral("Nazwa nawozu"), 300}} + ContentGridColumns(),
-      this);
-  BindGrid(fertiliserGrid_, fertiliserModel_);
-  fv->addWidget(fertiliserGrid_);
-  auto* fertiliserTools = new QHBoxLayout;
-  all_ = new QRadioButton;
-  all_->setAccessibleName(QStringLiteral("Wszystkie nawozy"));
-  all_->setToolTip(QStringLiteral("Wszystkie nawozy"));
-  all_->setChecked(true);
-  sulphur_ = new QRadioButton(QStringLiteral("S"));
-  sulphur_->setToolTip(QStringLiteral("Nawozy z siarką"));
-  calcium_ = new QRadioButton(QStringLiteral("Ca"));
-  calcium_->setToolTip(QStringLiteral("Nawozy z wapniem"));
+void SelectionScreen::connectUi() {
   auto* filters = new QButtonGroup(this);
-  for (QRadioButton* r : {all_, sulphur_, calcium_}) {
-    filters->addButton(r);
-    fertiliserTools->addWidget(r);
-  }
-  auto* up = ScreenButton(QStringLiteral("↑"), QStringLiteral("Poprzedni nawóz"));
-  auto* down = ScreenButton(QStringLiteral("↓"), QStringLiteral("Następny nawóz"));
-  fertiliserTools->addWidget(up);
-  fertiliserTools->addWidget(down);
-  fertiliserTools->addStretch();
-  fertiliserTools->addWidget(new QLabel(QStringLiteral("Masa [kg]")));
-  mass_ = NumberEntry(QStringLiteral("Masa [kg]"));
-  mass_->setFixedWidth(90);
-  fertiliserTools->addWidget(mass_);
-  auto* clearMass = ScreenButton(QStringLiteral("X"), QStringLiteral("Wyczyść masę"));
-  auto* wybierz = ScreenButton(QStringLiteral("Wybierz"), QStringLiteral("Wybierz"),
-                               QStringLiteral("Dodaje wskazany nawóz z masą do listy zakupów"));
-  fertiliserTools->addWidget(clearMass);
-  fertiliserTools->addWidget(wybierz);
-  fv->addLayout(fertiliserTools);
-  root->addWidget(fertiliserBox, 3);
-
-  // The purchase list.
-  auto* pickBox = new QGroupBox(QStringLiteral("Zakupy"));
-  auto* pv = new QVBoxLayout(pickBox);
-  pickGrid_ = new QTableView;
-  pickGrid_->setAccessibleName(QStringLiteral("Zakupy"));
-  pickModel_ = new PickModel(&picks_,
-                             QVector<GridColumn>{{QStringLiteral("lp"), QStringLiteral("Lp."), 40},
-                                                 {QStringLiteral("nawoz_nazwa"), QStringLiteral("Nazwa nawozu"), 260},
-                                                 {QStringLiteral("Ilosc"), QStringLiteral("Masa [kg]"), 75}} +
-                                 ContentGridColumns(),
-                             kit_, this);
-  BindGrid(pickGrid_, pickModel_);
-  pickGrid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                             QAbstractItemView::AnyKeyPressed);
-  pv->addWidget(pickGrid_);
-  auto* pickTools = new QHBoxLayout;
-  auto* removeOne = ScreenButton(QStringLiteral("X"), QStringLiteral("Usuń zakup"),
-                                 QStringLiteral("Usuwa wskazany nawóz z listy zakupów"));
-  pickTools->addWidget(removeOne);
-  pickTools->addStretch();
-  pickTools->addWidget(new QLabel(QStringLiteral("Dodaj")));
-  pickTools->addWidget(new QLabel(QStringLiteral("własne:")));
-  auto* own = ScreenButton(QStringLiteral("+"), QStringLiteral("Dodaj własny nawóz"),
-                           QStringLiteral("Dodaje własny nawóz z masą; nazwę i zawartości wpisz w tabeli zakupów"));
-  pickTools->addWidget(own);
-  pickTools->addSpacing(20);
-  auto* oblicz = ScreenButton(QStringLiteral("Oblicz"), QStringLiteral("Oblicz"));
-  pickTools->addWidget(oblicz);
-  pv->addLayout(pickTools);
-  root->addWidget(pickBox, 2);
-
-  connect(fetch, &QPushButton::clicked, this, &SelectionScreen::fetchRequirement);
-  connect(clear, &QPushButton::clicked, this, &SelectionScreen::clearAll);
-  connect(back, &QPushButton::clicked, this, &QWidget::close);
-  connect(wydruk, &QPushButton::clicked, this, &SelectionScreen::print);
-  connect(fertiliserListButton, &QPushButton::clicked, this, &SelectionScreen::listFertilisers);
-  connect(pickListButton, &QPushButton::clicked, this, &SelectionScreen::listPicks);
+  for (QRadioButton* r : {ui_->all, ui_->sulphur, ui_->calcium}) filters->addButton(r);
+  connect(ui_->fetch, &QPushButton::clicked, this, &SelectionScreen::fetchRequirement);
+  connect(ui_->clear, &QPushButton::clicked, this, &SelectionScreen::clearAll);
+  connect(ui_->back, &QPushButton::clicked, this, &QWidget::close);
+  connect(ui_->wydruk, &QPushButton::clicked, this, &SelectionScreen::print);
+  connect(ui_->fertiliserListButton, &QPushButton::clicked, this, &SelectionScreen::listFertilisers);
+  connect(ui_->pickListButton, &QPushButton::clicked, this, &SelectionScreen::listPicks);
   connect(filters, &QButtonGroup::buttonClicked, this, [this] { listFertilisers(); });
-  connect(up, &QPushButton::clicked, this, &SelectionScreen::previousFertiliser);
-  connect(down, &QPushButton::clicked, this, &SelectionScreen::nextFertiliser);
-  connect(clearMass, &QPushButton::clicked, mass_, &QLineEdit::clear);
-  connect(wybierz, &QPushButton::clicked, this, &SelectionScreen::pick);
-  connect(removeOne, &QPushButton::clicked, this, &SelectionScreen::removePick);
-  connect(own, &QPushButton::clicked, this, &SelectionScreen::addOwn);
-  connect(oblicz, &QPushButton::clicked, this, &SelectionScreen::calculate);
+  connect(ui_->up, &QPushButton::clicked, this, &SelectionScreen::previousFertiliser);
+  connect(ui_->down, &QPushButton::clicked, this, &SelectionScreen::nextFertiliser);
+  connect(ui_->clearMass, &QPushButton::clicked, ui_->mass, &QLineEdit::clear);
+  connect(ui_->wybierz, &QPushButton::clicked, this, &SelectionScreen::pick);
+  connect(ui_->removeOne, &QPushButton::clicked, this, &SelectionScreen::removePick);
+  connect(ui_->own, &QPushButton::clicked, this, &SelectionScreen::addOwn);
+  connect(ui_->oblicz, &QPushButton::clicked, this, &SelectionScreen::calculate);
 }
+
+void SelectionScreen::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    ui_->oblicz->click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+QLineEdit* SelectionScreen::massField() const { return ui_->mass; }
+QLabel* SelectionScreen::requirementHeading() const { return ui_->requirementHeading; }
+QTableView* SelectionScreen::fertiliserGrid() const { return ui_->fertiliserGrid; }
+QTableView* SelectionScreen::pickGrid() const { return ui_->pickGrid; }
 
 QPushButton* SelectionScreen::button(const QString& accessibleName) const { return FindButton(this, accessibleName); }
 
 QRadioButton* SelectionScreen::filterButton(FertiliserFilter filter) const {
-  return filter == FertiliserFilter::Sulphur ? sulphur_ : filter == FertiliserFilter::Calcium ? calcium_ : all_;
+  return filter == FertiliserFilter::Sulphur   ? ui_->sulphur
+         : filter == FertiliserFilter::Calcium ? ui_->calcium
+                                               : ui_->all;
 }
 
 FertiliserFilter SelectionScreen::filter() const {
-  return sulphur_->isChecked() ? FertiliserFilter::Sulphur
-         : calcium_->isChecked() ? FertiliserFilter::Calcium
-                                 : FertiliserFilter::All;
+  return ui_->sulphur->isChecked()   ? FertiliserFilter::Sulphur
+         : ui_->calcium->isChecked() ? FertiliserFilter::Calcium
+                                     : FertiliserFilter::All;
 }
 
 void SelectionScreen::showEvent(QShowEvent* event) {
@@ -285,21 +207,36 @@ void SelectionScreen::nextFertiliser() {
 }
 
 void SelectionScreen::fetchRequirement() {
-  const Requirement r = RequirementOfFields(session_.fields());
+  // Always every field of the current farm in the working year, whatever a list shows.
+  if (kit_.state.s_rolnik.isEmpty()) {
+    kit_.dialogs->message(kNoFarmMessage);
+    return;
+  }
+  Requirement r;
+  if (!kit_.run([&] { r = RequirementOfFarm(kit_.state.s_rok, kit_.state.s_rolnik); })) return;
   if (!r.ok()) {
     kit_.dialogs->message(r.message);
     return;
   }
-  for (int n = 0; n < kSelNutrientCount; ++n) requirement_[n]->setText(RealToText(r.kg[n]));
+  requirement_ = r;
+  showRequirement();
+}
+
+void SelectionScreen::showRequirement() {
+  const QHash<QString, QString> vars = SelectionReportVariables(requirement_.value_or(NotFetched()), sums_);
+  for (int n = 0; n < kSelNutrientCount; ++n)
+    requirementFields_[n]->setText(vars.value(QStringLiteral("x_zapotrzebowanie_") + SelectionNutrientNames()[n]));
+  ui_->requirementHeading->setText(requirement_ ? RequirementHeading(kit_.state.s_rok, kit_.state.s_rolnik) : QString());
 }
 
 void SelectionScreen::calculate() {
   if (picks_.isEditing()) picks_.tryPost();
-  date_->setText(TodayText());
+  ui_->date->setText(TodayText());
   PickSums sums;
   if (!kit_.run([&] { sums = SumPicks(kit_.state.s_rok, kit_.state.s_rolnik); })) return;
   if (!sums.message.isEmpty()) kit_.dialogs->message(sums.message);
-  for (int n = 0; n < kSelNutrientCount; ++n) sums_[n]->setText(sums.kg[n] ? RealToText(*sums.kg[n]) : QString());
+  sums_ = sums;
+  for (int n = 0; n < kSelNutrientCount; ++n) sumFields_[n]->setText(sums.kg[n] ? RealToText(*sums.kg[n]) : QString());
 }
 
 std::optional<QVariant> SelectionScreen::massOfNewPick() {
@@ -308,7 +245,7 @@ std::optional<QVariant> SelectionScreen::massOfNewPick() {
     return std::nullopt;
   }
   QString why;
-  std::optional<QVariant> mass = MassOfText(mass_->text(), &why);
+  std::optional<QVariant> mass = MassOfText(ui_->mass->text(), &why);
   if (!mass) kit_.dialogs->message(why);
   return mass;
 }
@@ -333,9 +270,9 @@ void SelectionScreen::addOwn() {
   }
   // The name is typed first.
   const QModelIndex name = pickModel_->index(picks_.currentRow(), 1);
-  pickGrid_->setFocus();
-  pickGrid_->setCurrentIndex(name);
-  pickGrid_->edit(name);
+  ui_->pickGrid->setFocus();
+  ui_->pickGrid->setCurrentIndex(name);
+  ui_->pickGrid->edit(name);
 }
 
 void SelectionScreen::removePick() {
@@ -349,8 +286,10 @@ void SelectionScreen::clearAll() {
       kit_.dialogs->question(QStringLiteral("Usunąć wszystkie nawozy z listy zakupów (%1)?").arg(picks_.rowCount())) !=
           DialogService::Reply::Yes)
     return;
-  for (QLineEdit* e : requirement_) e->clear();
-  for (QLineEdit* e : sums_) e->clear();
+  requirement_.reset();
+  sums_ = {};
+  showRequirement();
+  for (QLineEdit* e : sumFields_) e->clear();
   kit_.run([this] { RemoveAllPicks(picks_); });
 }
 
@@ -358,14 +297,11 @@ Report& SelectionScreen::report() {
   if (!report_) {
     report_ = std::make_unique<Report>();
     report_->setVariableCallback(StateVariables(kit_.state, [this](const QString& name, QString& value) {
-      for (int n = 0; n < kSelNutrientCount; ++n) {
-        const QString& suffix = SelectionNutrientNames()[n];
-        if (name == QStringLiteral("x_zapotrzebowanie_") + suffix) value = requirement_[n]->text();
-        else if (name == QStringLiteral("x_suma_") + suffix) value = sums_[n]->text();
-        else continue;
-        return true;
-      }
-      return false;
+      const QHash<QString, QString> vars =
+          SelectionReportVariables(requirement_.value_or(NotFetched()), sums_);
+      if (!vars.contains(name)) return false;
+      value = vars.value(name);
+      return true;
     }));
   }
   return *report_;

@@ -4,19 +4,24 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "calculators/selection.h"
 #include "store/dataset.h"
 #include "ui/screen_kit.h"
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTableView;
 
+namespace Ui {
+class SelectionScreenForm;
+}
+
 namespace ravelta {
 
-class FieldSession;
 class DatasetModel;
 class Report;
 
@@ -25,13 +30,13 @@ class SelectionScreen : public QWidget {
  public:
   static constexpr char kForm[] = "Form8";  // the window's object name
   static constexpr ScreenId kId = ScreenId::Selection;
-  SelectionScreen(const ScreenKit& kit, FieldSession& session, QWidget* parent = nullptr);
+  explicit SelectionScreen(const ScreenKit& kit, QWidget* parent = nullptr);
   ~SelectionScreen() override;
 
   // Actions (the buttons run these).
   void listFertilisers();  // the first "Lista", also run by the filter buttons
   void listPicks();        // the second "Lista"
-  void fetchRequirement(); // "Pobierz dane"
+  void fetchRequirement(); // "Pobierz dane": the requirement of the farm's fields of the year
   void calculate();        // "Oblicz"
   void pick();             // "Wybierz"
   void addOwn();           // "+"
@@ -47,39 +52,37 @@ class SelectionScreen : public QWidget {
 
   // Controls, for tests.
   QPushButton* button(const QString& accessibleName) const;
-  QLineEdit* requirementField(SelectionNutrient n) const { return requirement_[n]; }
-  QLineEdit* sumField(SelectionNutrient n) const { return sums_[n]; }
-  QLineEdit* massField() const { return mass_; }
+  QLineEdit* requirementField(SelectionNutrient n) const { return requirementFields_[n]; }
+  QLineEdit* sumField(SelectionNutrient n) const { return sumFields_[n]; }
+  QLineEdit* massField() const;
+  QLabel* requirementHeading() const;
   QRadioButton* filterButton(FertiliserFilter filter) const;
-  QTableView* fertiliserGrid() const { return fertiliserGrid_; }
-  QTableView* pickGrid() const { return pickGrid_; }
+  QTableView* fertiliserGrid() const;
+  QTableView* pickGrid() const;
 
  protected:
   // Opened from the main menu: the "Lista" buttons are hidden; the first time, both lists are
   // read and summed.
   void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;  // Enter: "Oblicz"
 
  private:
-  void buildUi();
+  void connectUi();
+  void showRequirement();
   FertiliserFilter filter() const;
   // The typed mass of a new pick, once a farm is chosen; otherwise says why and gives nothing.
   std::optional<QVariant> massOfNewPick();
 
   ScreenKit kit_;
-  FieldSession& session_;
+  std::unique_ptr<Ui::SelectionScreenForm> ui_;
   Dataset fertilisers_;
   Dataset picks_;
   std::unique_ptr<Report> report_;
+  std::optional<Requirement> requirement_;  // the last one fetched
+  PickSums sums_;                           // the last ones summed
 
-  QLineEdit* date_ = nullptr;
-  std::array<QLineEdit*, kSelNutrientCount> requirement_{};
-  std::array<QLineEdit*, kSelNutrientCount> sums_{};
-  QLineEdit* mass_ = nullptr;
-  QRadioButton* all_ = nullptr;
-  QRadioButton* sulphur_ = nullptr;
-  QRadioButton* calcium_ = nullptr;
-  QTableView* fertiliserGrid_ = nullptr;
-  QTableView* pickGrid_ = nullptr;
+  std::array<QLineEdit*, kSelNutrientCount> requirementFields_{};
+  std::array<QLineEdit*, kSelNutrientCount> sumFields_{};
   DatasetModel* fertiliserModel_ = nullptr;
   DatasetModel* pickModel_ = nullptr;
 };

@@ -1,111 +1,93 @@
 #include "help/contact_screen.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <QTimer>
 
+#include "help/mail_settings_dialog.h"
 #include "help/support_mail.h"
 #include "store/app_state.h"
-#include "ui/bindings.h"
+#include "ui_contact_screen.h"
 
 namespace ravelta {
-namespace {
-
-QGroupBox* Group(const QString& title, QWidget* content) {
-  auto* box = new QGroupBox(title);
-  auto* layout = new QVBoxLayout(box);
-  layout->addWidget(content);
-  return box;
-}
-
-}  // namespace
 
 ContactScreen::ContactScreen(const ScreenKit& kit, QWidget* parent)
-    : QWidget(parent), kit_(kit) {
+    : QWidget(parent), kit_(kit), ui_(std::make_unique<Ui::ContactScreenForm>()) {
+  ui_->setupUi(this);
   setObjectName(QLatin1String(kForm));
   setWindowTitle(kScreenTitle);
-  auto* root = new QVBoxLayout(this);
-
-  auto* top = new QHBoxLayout;
-  top->addWidget(new QLabel(QStringLiteral("<b>Kontakt</b><br><b>z Doradcą</b>")));
-  top->addStretch();
-  auto* back = ScreenButton(QStringLiteral("←"), QStringLiteral("Zamknij"));
-  top->addWidget(back);
-  root->addLayout(top);
-
-  auto* instruction = new QLabel(
-      QStringLiteral("Kontakt z doradcą nawozowym / informatykiem / administratorem danych osobowych:"));
-  instruction->setWordWrap(true);
-  root->addWidget(instruction);
-
   // Not editable: typing cannot make a name that is not in the list.
-  contact_ = new QComboBox;
-  contact_->setAccessibleName(QStringLiteral("Kontakt"));
-  for (const SupportContact& c : SupportContacts()) contact_->addItem(c.name + QLatin1Char('\t'));
-  contact_->setMaxVisibleItems(20);
-  contact_->setCurrentIndex(-1);
-  root->addWidget(contact_);
+  for (const SupportContact& c : SupportContacts()) ui_->contact->addItem(c.name + QLatin1Char('\t'));
+  ui_->contact->setCurrentIndex(-1);
+  ui_->topic->addItems(SupportTopics());
+  ui_->topic->setCurrentIndex(-1);
+  ui_->topic->clearEditText();
 
-  name_ = new QLineEdit;
-  name_->setAccessibleName(QStringLiteral("Imię i nazwisko"));
-  root->addWidget(Group(QStringLiteral("Imię i nazwisko "), name_));
-  email_ = new QLineEdit;
-  email_->setAccessibleName(QStringLiteral("Adres email"));
-  root->addWidget(Group(QStringLiteral("Adres email "), email_));
-  topic_ = new QComboBox;
-  topic_->setEditable(true);
-  topic_->setInsertPolicy(QComboBox::NoInsert);
-  topic_->setAccessibleName(QStringLiteral("Temat zgłoszenia"));
-  topic_->addItems(SupportTopics());
-  topic_->setCurrentIndex(-1);
-  topic_->clearEditText();
-  root->addWidget(Group(QStringLiteral("Temat zgłoszenia "), topic_));
-  description_ = new QPlainTextEdit;
-  description_->setAccessibleName(QStringLiteral("Opis zgłoszenia"));
-  description_->setMinimumSize(400, 180);
-  root->addWidget(Group(QStringLiteral("Opis zgłoszenia "), description_), 1);
-
-  auto* buttons = new QHBoxLayout;
-  auto* sendButton = ScreenButton(QStringLiteral("Wyślij"), QStringLiteral("Wyślij"));
-  auto* clearButton = ScreenButton(QStringLiteral("X"), QStringLiteral("Wyczyść"),
-                                   QStringLiteral("Czyści kontakt, imię i nazwisko oraz adres email."));
-  buttons->addWidget(sendButton);
-  buttons->addStretch();
-  buttons->addWidget(clearButton);
-  root->addLayout(buttons);
-
-  connect(sendButton, &QPushButton::clicked, this, &ContactScreen::send);
-  connect(clearButton, &QPushButton::clicked, this, &ContactScreen::clear);
-  connect(back, &QPushButton::clicked, this, &QWidget::close);
+  connect(ui_->sendButton, &QPushButton::clicked, this, &ContactScreen::send);
+  connect(ui_->settingsButton, &QPushButton::clicked, this, &ContactScreen::openMailSettings);
+  connect(ui_->clearButton, &QPushButton::clicked, this, &ContactScreen::clear);
+  connect(ui_->back, &QPushButton::clicked, this, &QWidget::close);
 }
+
+ContactScreen::~ContactScreen() = default;
+
+QComboBox* ContactScreen::contactList() const { return ui_->contact; }
+QLineEdit* ContactScreen::nameEntry() const { return ui_->name; }
+QLineEdit* ContactScreen::emailEntry() const { return ui_->email; }
+QComboBox* ContactScreen::topicList() const { return ui_->topic; }
+QPlainTextEdit* ContactScreen::descriptionEntry() const { return ui_->description; }
 
 void ContactScreen::send() {
   SupportRequest request;
-  request.contact = contact_->currentText();
-  request.senderName = name_->text();
-  request.senderEmail = email_->text();
-  request.topic = topic_->currentText();
-  request.description = description_->toPlainText();
-  SendOutcome outcome;
-  {
-    // Sending holds the window for up to the server's time-out; say so with the cursor.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    outcome = SendSupportRequest(request, ReadMailSettings(), SupportContacts());
-    QApplication::restoreOverrideCursor();
+  request.contact = ui_->contact->currentText();
+  request.senderName = ui_->name->text();
+  request.senderEmail = ui_->email->text();
+  request.topic = ui_->topic->currentText();
+  request.description = ui_->description->toPlainText();
+  // The checks that need no server answer at once, without a progress dialog.
+  if (const QString missing = FirstMissingField(request); !missing.isEmpty()) {
+    kit_.dialogs->message(missing);
+    return;
   }
+
+  MailSending sending(request, ReadMailSettings(), SupportContacts());
+  QProgressDialog progress(QStringLiteral("Wysyłanie zgłoszenia…"), QStringLiteral("Anuluj"), 0, 0, this);
+  progress.setWindowTitle(kScreenTitle);
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(300);  // a quick answer shows no dialog at all
+  QEventLoop loop;
+  QTimer poll;
+  poll.setInterval(50);
+  const auto cancel = [&] {
+    progress.setLabelText(QStringLiteral("Przerywanie wysyłania…"));
+    sending.cancel();
+  };
+  connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (sending.finished()) loop.quit();
+    else if (progress.wasCanceled()) cancel();
+  });
+  connect(&progress, &QProgressDialog::canceled, &loop, cancel);
+  poll.start();
+  if (!sending.finished()) loop.exec();
+  poll.stop();
+  progress.reset();
+  const SendOutcome outcome = sending.wait();
   if (!outcome.message.isEmpty()) kit_.dialogs->message(outcome.message);
 }
 
 void ContactScreen::clear() {
-  contact_->setCurrentIndex(-1);
-  name_->clear();
-  email_->clear();
+  ui_->contact->setCurrentIndex(-1);
+  ui_->name->clear();
+  ui_->email->clear();
+}
+
+void ContactScreen::openMailSettings() {
+  MailSettingsDialog dialog(this);
+  dialog.exec();
 }
 
 }  // namespace ravelta

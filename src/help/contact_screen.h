@@ -1,16 +1,20 @@
 #pragma once
 // "Kontakt z Doradcą": one support request by e-mail to the adviser, IT specialist or
-// data-protection officer chosen from the list.
+// data-protection officer chosen from the list, and the mail account it is sent through.
 #include <QWidget>
+#include <memory>
+
 #include "ui/screen_kit.h"
 
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
+
+namespace Ui {
+class ContactScreenForm;
+}
 
 namespace ravelta {
-
 
 class ContactScreen : public QWidget {
   Q_OBJECT
@@ -18,23 +22,22 @@ class ContactScreen : public QWidget {
   static constexpr char kForm[] = "Form9";  // the window's object name
   static constexpr ScreenId kId = ScreenId::Contact;
   explicit ContactScreen(const ScreenKit& kit, QWidget* parent = nullptr);
+  ~ContactScreen() override;
 
-  void send();   // "Wyślij"
-  void clear();  // "X": the contact, the sender's name and e-mail; topic and description stay
+  // "Wyślij": sent beside the window under a progress dialog whose "Anuluj" stops it.
+  void send();
+  void clear();             // "X": the contact, the sender's name and e-mail; topic and description stay
+  void openMailSettings();  // "Ustawienia poczty"
 
-  QComboBox* contactList() const { return contact_; }
-  QLineEdit* nameEntry() const { return name_; }
-  QLineEdit* emailEntry() const { return email_; }
-  QComboBox* topicList() const { return topic_; }
-  QPlainTextEdit* descriptionEntry() const { return description_; }
+  QComboBox* contactList() const;
+  QLineEdit* nameEntry() const;
+  QLineEdit* emailEntry() const;
+  QComboBox* topicList() const;
+  QPlainTextEdit* descriptionEntry() const;
 
  private:
   ScreenKit kit_;
-  QComboBox* contact_ = nullptr;
-  QLineEdit* name_ = nullptr;
-  QLineEdit* email_ = nullptr;
-  QComboBox* topic_ = nullptr;
-  QPlainTextEdit* description_ = nullptr;
+  std::unique_ptr<Ui::ContactScreenForm> ui_;
 };
 
 }  // namespace ravelta

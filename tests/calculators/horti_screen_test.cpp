@@ -12,6 +12,7 @@
 #include "app/main_screen.h"
 #include "calculators/horti_screen.h"
 #include "common/command_output.h"
+#include "calculators/typing.h"
 #include "common/screen_test.h"
 #include "common/settings_file.h"
 #include "reports/report.h"
@@ -93,10 +94,10 @@ TEST_F(HortiScreenTest, ObliczShowsTheDosesOrSaysWhyAndKeepsOrEmptiesThemAsFitti
   Pick(QStringLiteral("Rośliny sadownicze"));
   Choose(DropDown(screen, QStringLiteral("Gatunek rośliny")), QStringLiteral("Jabłoń       -  przed założeniem sadu "));
   Choose(DropDown(screen, QStringLiteral("Kategoria agron. gleby")), QStringLiteral("ciężka"));
-  Type(Entry(screen, QStringLiteral("SOM")), QStringLiteral("2"));
-  Type(Entry(screen, QStringLiteral("Zawartość fosforu")), QStringLiteral("60"));
-  Type(Entry(screen, QStringLiteral("Zawartość potasu")), QStringLiteral("150"));
-  Type(Entry(screen, QStringLiteral("Zawartość magnezu")), QStringLiteral("60"));
+  Fill(Entry(screen, QStringLiteral("SOM")), QStringLiteral("2"));
+  Fill(Entry(screen, QStringLiteral("Zawartość fosforu")), QStringLiteral("60"));
+  Fill(Entry(screen, QStringLiteral("Zawartość potasu")), QStringLiteral("150"));
+  Fill(Entry(screen, QStringLiteral("Zawartość magnezu")), QStringLiteral("60"));
   Click(screen, QStringLiteral("Oblicz"));
   EXPECT_EQ(dialogs.messages, QStringList());
   const QStringList doses{QStringLiteral("Dawka azotu"), QStringLiteral("Dawka fosforu"), QStringLiteral("Dawka potasu"),
@@ -114,21 +115,21 @@ TEST_F(HortiScreenTest, ObliczShowsTheDosesOrSaysWhyAndKeepsOrEmptiesThemAsFitti
   Click(screen, QStringLiteral("Oblicz"));
   EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("Nie wybrano SOM")});
   EXPECT_EQ(shownDoses(), (QStringList{"0", "50 - 100", "200 - 250", "80 - 100"}));
-  Type(Entry(screen, QStringLiteral("SOM")), QStringLiteral("dwa"));
+  Fill(Entry(screen, QStringLiteral("SOM")), QStringLiteral("dwa"));
   Click(screen, QStringLiteral("Oblicz"));
   EXPECT_EQ(dialogs.messages.last(), QStringLiteral("„dwa” nie jest poprawną wartością (pole SOM)."));
   EXPECT_EQ(shownDoses(), (QStringList{"", "", "", ""}));
 
   // A category typed by hand, and an SOM between two classes: "-", not what was shown before.
-  Type(Entry(screen, QStringLiteral("SOM")), QStringLiteral("2"));
+  Fill(Entry(screen, QStringLiteral("SOM")), QStringLiteral("2"));
   Click(screen, QStringLiteral("Oblicz"));
   DropDown(screen, QStringLiteral("Kategoria agron. gleby"))->setEditText(QStringLiteral("gliniasta"));
-  Type(Entry(screen, QStringLiteral("SOM")), QStringLiteral("2,55"));
+  Fill(Entry(screen, QStringLiteral("SOM")), QStringLiteral("2,55"));
   Click(screen, QStringLiteral("Oblicz"));
   EXPECT_EQ(shownDoses(), (QStringList{"-", "50 - 100", "-", "-"}));
 
   // "X" beside the groups clears the inputs and doses, the red "X" the plot numbers too.
-  Type(Entry(screen, QStringLiteral("Nr działki")), QStringLiteral("12/3"));
+  Fill(Entry(screen, QStringLiteral("Nr działki")), QStringLiteral("12/3"));
   Click(screen, QStringLiteral("Wyczyść dane"));
   EXPECT_EQ(shownDoses(), (QStringList{"", "", "", ""}));
   EXPECT_EQ(DropDown(screen, QStringLiteral("Gatunek rośliny"))->currentText(), QString());
@@ -143,12 +144,12 @@ TEST_F(HortiScreenTest, ThePrintoutCarriesTheCropTheSoilAndTheFourDoses) {
   const QByteArray savedTemplates = qgetenv("RAVELTA_TEMPLATES");
   qputenv("RAVELTA_TEMPLATES", RAVELTA_SOURCE_DIR "/src/reports/templates");
   ctx.state.s_rolnik = QStringLiteral("Ogrody Nowak");
-  Type(Entry(screen, QStringLiteral("Nr działki")), QStringLiteral("145/2"));
+  Fill(Entry(screen, QStringLiteral("Nr działki")), QStringLiteral("145/2"));
   Pick(QStringLiteral("Kwiaty"));
   Choose(DropDown(screen, QStringLiteral("Gatunek rośliny")), QStringLiteral("Tulipan"));
   for (const auto& [name, typed] : {std::pair{"Zawartość azotu", "120"}, {"Zawartość fosforu", "60"},
                                    {"Zawartość potasu", "180"}, {"Zawartość magnezu", "95"}})
-    Type(Entry(screen, QString::fromUtf8(name)), QString::fromUtf8(typed));
+    Fill(Entry(screen, QString::fromUtf8(name)), QString::fromUtf8(typed));
   QTimer::singleShot(0, [] {
     if (QWidget* w = QApplication::activeModalWidget()) w->close();
   });
@@ -225,4 +226,19 @@ TEST(HortiAccess, TheIconOpensTheScreenOnlyForItsPasswordAndTheMenuWithoutOne) {
   QTest::mouseClick(menu, Qt::LeftButton);
   EXPECT_TRUE(opened());
   EXPECT_EQ(dialogs.inputs.size(), asked);
+}
+
+// Enter computes; Tab goes from the plot numbers through the groups to what is typed.
+TEST_F(HortiScreenTest, EnterComputesAndTabFollowsTheTypedFields) {
+  Pick(QStringLiteral("Warzywa"));
+  Choose(DropDown(screen, QStringLiteral("Gatunek rośliny")), QStringLiteral("Cebula"));
+  Fill(Entry(screen, QStringLiteral("Zawartość fosforu")), QStringLiteral("60"));
+  Fill(Entry(screen, QStringLiteral("Zawartość potasu")), QStringLiteral("150"));
+  Fill(Entry(screen, QStringLiteral("Zawartość magnezu")), QStringLiteral("60"));
+  QTest::keyClick(Entry(screen, QStringLiteral("Zawartość magnezu")), Qt::Key_Return);
+  EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(Shown(QStringLiteral("Dawka azotu")), QStringLiteral("100 - 150"));
+  ExpectComputedFieldsTakeNoFocus(screen);
+  EXPECT_EQ(TabChain(Entry(screen, QStringLiteral("Nr działki")), 4),
+            (QStringList{"Nr działki", "Nr pola", "Kwiaty", "Rośliny sadownicze"}));
 }

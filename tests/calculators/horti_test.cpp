@@ -403,18 +403,6 @@ TEST_F(HortiTest, TheCropListOfAGroupStartsEmptyAndFollowsTheTable) {
                   .contains(QStringLiteral("Jabłoń       -  przed założeniem sadu ")));
 }
 
-// A new database has no horticultural rows until a login reloads them; the screen (open before
-// the login) and the command find the delivered crops all the same.
-TEST_F(HortiTest, ARecommendationBeforeAnyLoginFindsTheDeliveredCrops) {
-  const HortiGroup& vegetables = *HortiGroupByCaption(QStringLiteral("Warzywa"));
-  Exec(QStringLiteral("DELETE FROM vesk_ogrodnictwo"));
-  EXPECT_TRUE(HortiCrops(vegetables).contains(QStringLiteral("Cebula")));
-  Exec(QStringLiteral("DELETE FROM vesk_ogrodnictwo"));
-  HortiInputs in = Probe(vegetables.caption);
-  in.crop = QStringLiteral("Cebula");
-  EXPECT_EQ(CalculateHorti(in).doses[kHortiN], QStringLiteral("100 - 150"));
-}
-
 // The printout's variables come from one core function, for the screen and the command alike:
 // an input that is left empty prints "-", the contents' unit follows the group.
 TEST(HortiPrintout, VariablesOfTheRecommendation) {

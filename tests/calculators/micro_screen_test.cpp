@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "calculators/micro_printout.h"
+#include "calculators/typing.h"
 #include "common/screen_test.h"
 #include "reports/report.h"
 #include "store/database.h"
@@ -40,12 +41,12 @@ class MicroScreenTest : public ScreenTest {
   // Wheat, Mehlich 3, B 0,05 and Fe 120 at pH 6,0 and P 120: both needed.
   void enterWheat() {
     Choose(screen.cropList(), QStringLiteral("Pszenica"));
-    Type(entry(QStringLiteral("B")), QStringLiteral("0,05"));
-    Type(entry(QStringLiteral("Fe")), QStringLiteral("120"));
-    Type(entry(QStringLiteral("Nr pola")), QStringLiteral("7"));
+    Fill(entry(QStringLiteral("B")), QStringLiteral("0,05"));
+    Fill(entry(QStringLiteral("Fe")), QStringLiteral("120"));
+    Fill(entry(QStringLiteral("Nr pola")), QStringLiteral("7"));
     chooseMethod(kMehlich3);
-    Type(entry(kPh), QStringLiteral("6,0"));
-    Type(entry(kP), QStringLiteral("120"));
+    Fill(entry(kPh), QStringLiteral("6,0"));
+    Fill(entry(kP), QStringLiteral("120"));
   }
   QStringList column(int c) const {
     QStringList texts;
@@ -83,11 +84,13 @@ TEST_F(MicroScreenTest, ObliczListsTheDecisionsAndXClearsEverything) {
   EXPECT_TRUE(column(3)[1].startsWith(QStringLiteral("lub ")));
   EXPECT_EQ(entry(QStringLiteral("Data"))->text(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
 
-  // Fe needs P: the rows before it stay.
+  // Fe needs P: the rows before it stay, and the stop names the element and the field.
   entry(kP)->selectAll();
   QTest::keyClick(entry(kP), Qt::Key_Delete);
   Click(&screen, QStringLiteral("Oblicz"));
-  EXPECT_EQ(dialogs.messages, QStringList{kWrongParametersMessage});
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_TRUE(dialogs.messages[0].startsWith(kWrongParametersMessage + QStringLiteral(" Fe: "))) << dialogs.messages[0].toStdString();
+  EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("Fe: pole „Zawartość P"))) << dialogs.messages[0].toStdString();
   EXPECT_EQ(column(1), QStringList({"B", ""}));
 
   screen.molybdenumCheck()->setChecked(true);
@@ -129,4 +132,15 @@ TEST_F(MicroScreenTest, ThePrintoutShowsTheSoilAndOneLinePerRow) {
   EXPECT_EQ(line(QStringLiteral("Pszenica lub dolistnie")), QStringLiteral("Pszenica lub dolistnie"));
   EXPECT_TRUE(line(QStringLiteral("Nawóz borowy")).startsWith(QStringLiteral("Nawóz borowy 50–100 g B/ha")));
   EXPECT_TRUE(line(QStringLiteral("Strona:")).startsWith(QStringLiteral("Strona: 1 / 1")));
+}
+
+// Enter computes; Tab goes through what is typed, in reading order; the date takes no focus.
+TEST_F(MicroScreenTest, EnterComputesAndTabFollowsTheTypedFields) {
+  enterWheat();
+  QTest::keyClick(entry(kP), Qt::Key_Return);
+  EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(column(1), QStringList({"B", "", "Fe"}));
+  ExpectComputedFieldsTakeNoFocus(&screen);
+  EXPECT_EQ(TabChain(entry(QStringLiteral("Nr działki")), 8),
+            (QStringList{"Nr działki", "Nr pola", "Rodzaj uprawy", "B", "Cu", "Fe", "Mn", "Zn"}));
 }

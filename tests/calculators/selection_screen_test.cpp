@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include "calculators/micro_printout.h"
+#include "calculators/typing.h"
 #include "common/screen_test.h"
 #include "farm/farms.h"
 #include "reports/report.h"
@@ -32,7 +34,7 @@ class SelectionScreenTest : public ScreenTest {
   }
   void pick(const QString& fertiliser, const QString& mass) {
     ASSERT_TRUE(screen.fertilisers().locate(QStringLiteral("nawoz_nazwa"), fertiliser));
-    Type(screen.massField(), mass);
+    Fill(screen.massField(), mass);
     Click(&screen, QStringLiteral("Wybierz"));
   }
   QString stored(const char* column, int lp) const {
@@ -74,7 +76,7 @@ class SelectionScreenTest : public ScreenTest {
     return nullptr;
   }
 
-  SelectionScreen screen{ctx.kit(), ctx.session};
+  SelectionScreen screen{ctx.kit()};
 };
 
 
@@ -90,16 +92,44 @@ TEST_F(SelectionScreenTest, OpenedFromTheMenuListsWithoutListaButtons) {
   EXPECT_LT(screen.fertiliserGrid()->model()->rowCount(), RowCount(QStringLiteral("vesk_nawozy")));
 }
 
-TEST_F(SelectionScreenTest, RequirementComesFromTheListedFields) {
+// The requirement is always that of every field of the current farm in the working year, in kg
+// (lime too), whatever list the farm screen shows; a year without fields needs nothing.
+TEST_F(SelectionScreenTest, RequirementIsThatOfTheWholeFarmInTheYear) {
   Click(&screen, QStringLiteral("Pobierz dane"));
-  EXPECT_EQ(dialogs.messages, QStringList{kNoFieldListMessage});
+  EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
+  EXPECT_EQ(screen.requirementField(kSelN)->text(), QStringLiteral("0"));
+  EXPECT_EQ(screen.requirementHeading()->text(), RequirementHeading(QStringLiteral("2025"), QStringLiteral("Kowalski")));
+
   Exec(QStringLiteral("INSERT INTO vesk_plan_nawoz_azot (rok, rolnik, nr_pola, powierz_uprawy, nawoz_oblicz_dawka, "
-                      "oblicz_dawka_cao) VALUES (2025, 'Kowalski', '1', 2, 100, 1000), (2025, 'Kowalski', '2', 3.5, 80, 0)"));
-  listFields();
+                      "oblicz_dawka_cao) VALUES (2025, 'Kowalski', '1', 2, 100, 4.5), (2025, 'Kowalski', '2', 3.5, 80, 4.5), "
+                      "(2025, 'Nowak', '1', 10, 100, 1), (2024, 'Kowalski', '1', 10, 100, 1)"));
+  FieldListFilter onlyOne;  // "Pole: 1" typed on the farm screen
+  onlyOne.rok = QStringLiteral("2025");
+  onlyOne.rolnik = QStringLiteral("Kowalski");
+  onlyOne.nrPola = QStringLiteral("1");
+  OpenFieldList(ctx.fields, onlyOne);
   Click(&screen, QStringLiteral("Pobierz dane"));
   EXPECT_EQ(screen.requirementField(kSelN)->text(), QStringLiteral("480"));
-  EXPECT_EQ(screen.requirementField(kSelCaO)->text(), QStringLiteral("2000000"));  // 1000 t CaO/ha on 2 ha, in kg
+  EXPECT_EQ(screen.requirementField(kSelCaO)->text(), QStringLiteral("24750"));  // 4,5 t CaO/ha on 5,5 ha, in kg
   EXPECT_EQ(screen.requirementField(kSelS)->text(), QStringLiteral("0"));
+  EXPECT_EQ(screen.requirementField(kSelN)->focusPolicy(), Qt::NoFocus);  // computed, not typed
+
+  // Another farm: the requirement shown was Kowalski's and goes.
+  ctx.state.setRolnik(QStringLiteral("Nowak"));
+  EXPECT_EQ(screen.requirementField(kSelN)->text(), QString());
+  EXPECT_EQ(screen.requirementHeading()->text(), QString());
+  ctx.state.setRolnik(QString());  // no farm chosen: nothing to sum
+  Click(&screen, QStringLiteral("Pobierz dane"));
+  EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("Wybierz gospodarstwo w Danych wejściowych.")});
+}
+
+// Enter sums the picks.
+TEST_F(SelectionScreenTest, EnterRunsOblicz) {
+  Exec(QStringLiteral("INSERT INTO vesk_nawozy_dobor (lp, nawoz_nazwa, Ilosc, azot, rok, rolnik) "
+                      "VALUES (1, 'Saletra', 100, 34, '2025', 'Kowalski')"));
+  QTest::keyClick(screen.massField(), Qt::Key_Return);
+  EXPECT_EQ(screen.sumField(kSelN)->text(), QStringLiteral("34"));
+  ExpectComputedFieldsTakeNoFocus(&screen);
 }
 
 TEST_F(SelectionScreenTest, PicksAreStoredNumberedAndSummed) {
@@ -116,7 +146,7 @@ TEST_F(SelectionScreenTest, PicksAreStoredNumberedAndSummed) {
 
   // An own fertiliser: its name and N content are typed into the grid; a content that is not
   // a number is refused and not stored.
-  Type(screen.massField(), QStringLiteral("200"));
+  Fill(screen.massField(), QStringLiteral("200"));
   Click(&screen, QStringLiteral("Dodaj własny nawóz"));
   typeInto(1, 1, QStringLiteral("Mocznik z magazynu"));
   typeInto(1, 3, QStringLiteral("46"));
