@@ -70,6 +70,7 @@ BalanceScreen::BalanceScreen(const PlanScreenParts& parts, QWidget* parent)
   connect(ui_->merido, &QPushButton::clicked, this, &BalanceScreen::calculate);
   connect(ui_->print, &QPushButton::clicked, this, &BalanceScreen::print);
   EnterRunsDefault(this);
+  SettleLayout(this);
 
   FollowNaturalN(parts_, naturalNWidgets(), this);
   // Typed doses left unsaved are asked about when the window closes; "Nie" drops them with

@@ -28,6 +28,7 @@ MaxDoseScreen::MaxDoseScreen(const PlanScreenParts& parts, QWidget* parent)
   // "Eksport MERIDO" has no action of its own here.
   connect(ui_->print, &QPushButton::clicked, this, &MaxDoseScreen::print);
   EnterRunsDefault(this);
+  SettleLayout(this);
 
   FollowNaturalN(parts_, naturalNWidgets(), this);
 }

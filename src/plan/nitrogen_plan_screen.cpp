@@ -39,6 +39,7 @@ NitrogenPlanScreen::NitrogenPlanScreen(const PlanScreenParts& parts, QWidget* pa
   connect(ui_->print, &QPushButton::clicked, this, &NitrogenPlanScreen::print);
   connect(ui_->traceCheck, &QCheckBox::toggled, this, &NitrogenPlanScreen::showTrace);
   EnterRunsDefault(this);
+  SettleLayout(this);
 
   FollowNaturalN(parts_, naturalNWidgets(), this);
   FollowAboveMaximum(parts_, {ui_->nawoz_oblicz_dawka}, this);

@@ -50,6 +50,7 @@ NutrientPlanScreen::NutrientPlanScreen(const PlanScreenParts& parts, QWidget* pa
   connect(ui_->merido, &QPushButton::clicked, this, &NutrientPlanScreen::calculate);
   connect(ui_->print, &QPushButton::clicked, this, &NutrientPlanScreen::print);
   EnterRunsDefault(this);
+  SettleLayout(this);
 
   ui_->warning->setVisible(parts_.indicators.mineralWarning());
   connect(&parts_.indicators, &PlanIndicators::mineralWarningChanged, ui_->warning, &QWidget::setVisible);

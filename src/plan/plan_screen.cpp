@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
@@ -149,6 +150,21 @@ void BindFieldListHeading(QLabel* heading, const PlanScreenParts& p) {
 void BindStateHeading(QLabel* heading, const AppState& state) {
   heading->setText(state.heading());
   QObject::connect(&state, &AppState::changed, heading, [heading, &state] { heading->setText(state.heading()); });
+}
+
+void SettleLayout(QWidget* screen) {
+  // Deepest first: each widget's own layout measures again, then the widget drops the sizes
+  // its item in the parent's layout remembers; the window's layout last.
+  QList<QWidget*> widgets = screen->findChildren<QWidget*>();
+  std::reverse(widgets.begin(), widgets.end());
+  widgets << screen;
+  for (QWidget* w : std::as_const(widgets)) {
+    if (QLayout* layout = w->layout()) {
+      layout->invalidate();
+      layout->activate();
+    }
+    w->updateGeometry();
+  }
 }
 
 void EnterRunsDefault(QWidget* screen) { screen->installEventFilter(new EnterFilter(screen)); }

@@ -64,6 +64,10 @@ void BindFieldListHeading(QLabel* heading, const PlanScreenParts& p);
 // The heading "Rok zbioru: <year> / <farm>", following the shared state.
 void BindStateHeading(QLabel* heading, const AppState& state);
 
+// After the bindings have given the form's widgets their texts and widths: the layout measures
+// them afresh (a form not shown yet keeps the sizes it had when set up).
+void SettleLayout(QWidget* screen);
+
 // Enter (or the keypad's Enter) clicks the focused button, else the screen's default button
 // (QPushButton::isDefault, visible and enabled); in a field being typed it only ends the field.
 void EnterRunsDefault(QWidget* screen);

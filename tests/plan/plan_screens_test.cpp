@@ -442,5 +442,26 @@ TEST_F(PlanScreensTest, OpeningComputesOnceAndTheGateKeepsToTheFarm) {
   EXPECT_EQ(dialogs.messages, QStringList());
 }
 
+// Each screen opens big enough for its form: no field narrower or lower than it may be, none
+// overlapping the field list.
+TEST_F(PlanScreensTest, FormsOpenWithRoomForEveryField) {
+  AddField(QStringLiteral("Kowalski"), QStringLiteral("1"));
+  List();
+  for (ScreenId id : {ScreenId::NitrogenPlan, ScreenId::MaxDose, ScreenId::NutrientPlan, ScreenId::Balance}) {
+    SCOPED_TRACE(static_cast<int>(id));
+    QWidget* screen = ctx.screens.show(id);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
+    const QRect grid(screen->findChildren<QTableView*>().first()->mapTo(screen, QPoint()),
+                     screen->findChildren<QTableView*>().first()->size());
+    for (const QLineEdit* e : screen->findChildren<QLineEdit*>()) {
+      if (!e->isVisibleTo(screen)) continue;
+      EXPECT_GE(e->width(), e->minimumWidth()) << e->objectName().toStdString();
+      EXPECT_GE(e->height(), e->minimumSizeHint().height()) << e->objectName().toStdString();
+      EXPECT_FALSE(grid.intersects(QRect(e->mapTo(screen, QPoint()), e->size()))) << e->objectName().toStdString();
+    }
+    screen->close();
+  }
+}
+
 }  // namespace
 }  // namespace ravelta
