@@ -4,15 +4,19 @@
 // and the farmer's correction of the mineral doses ("Korekta Rolnika").
 #include <QList>
 #include <QWidget>
+#include <memory>
+
 #include "plan/plan_screen.h"
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+namespace Ui {
+class BalanceScreen;
+}
 
 namespace ravelta {
-
 
 class EditIndicator;
 
@@ -22,20 +26,21 @@ class BalanceScreen : public QWidget {
   static constexpr char kForm[] = "Form13";  // the window's object name
   static constexpr ScreenId kId = ScreenId::Balance;
   explicit BalanceScreen(const PlanScreenParts& parts, QWidget* parent = nullptr);
+  ~BalanceScreen() override;
 
-  void calculate();          // "Bilans" and "Eksport MERIDO"
-  void startCorrection();    // "Zmień"
-  void saveCorrection();     // "Zapisz"
-  void restoreComputed();    // "Pobierz obl."
-  void print();              // "Wydruk"
+  void calculate();        // "Bilans" and "Eksport MERIDO"
+  void startCorrection();  // "Zmień"
+  void saveCorrection();   // "Zapisz"
+  void restoreComputed();  // "Przywróć obliczone" and "Pobierz obl."
+  void print();            // "Wydruk"
 
   bool correcting() const;
   QPushButton* button(const QString& accessibleName) const;
-  QLabel* heading() const { return heading_; }
-  EditIndicator* correctionIndicator() const { return indicator_; }
-  QCheckBox* changedCheck() const { return changed_; }
+  QLabel* heading() const;
+  EditIndicator* correctionIndicator() const;
+  QCheckBox* changedCheck() const;
   const QList<QLineEdit*>& doseEntries() const { return doses_; }  // N, P2O5, K2O, MgO
-  QList<QWidget*> naturalNWidgets() const { return naturalN_; }
+  QList<QWidget*> naturalNWidgets() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -44,11 +49,8 @@ class BalanceScreen : public QWidget {
   void setCorrecting(bool on);
 
   PlanScreenParts parts_;
-  QLabel* heading_ = nullptr;
-  EditIndicator* indicator_ = nullptr;
-  QCheckBox* changed_ = nullptr;
+  std::unique_ptr<Ui::BalanceScreen> ui_;
   QList<QLineEdit*> doses_;
-  QList<QWidget*> naturalN_;
 };
 
 }  // namespace ravelta

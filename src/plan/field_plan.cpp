@@ -881,17 +881,6 @@ QString LimeArablePh(const QString& categoryKey, QString ph) {
   return !lowest.isEmpty() && ph < lowest ? lowest : ph;
 }
 
-QString SumFarmMineralN(const QString& rok, const QString& pole) {
-  QString sql = QStringLiteral("Select sum(nawoz_oblicz_dawka) a, sum(nawoz_oblicz_pow) b\nFROM vesk_plan_nawoz_azot\nWHERE Rok=?");
-  QVariantList values{rok};
-  if (!pole.isEmpty()) {
-    sql += QStringLiteral("\nAND nr_pola=?");
-    values << pole;
-  }
-  QSqlQuery q = Exec(sql, values);
-  return q.next() ? Dataset::ValueToText(q.value(1)) : QString();
-}
-
 QString FarmMineralNTotal(const QString& rolnik, const QString& rok) {
   return Dataset::ValueToText(Scalar(QStringLiteral("Select sum(nawoz_oblicz_pow)\nFROM vesk_plan_nawoz_azot\nWHERE Rok=?\nAND Rolnik=?"),
                                      {rok, rolnik}));

@@ -126,10 +126,6 @@ QString LimeArablePh(const QString& categoryKey, QString ph);
 // has a computed value. Throws DbError.
 QString FarmMineralNTotal(const QString& rolnik, const QString& rok);
 
-// The older farm total, kept while the nitrogen-plan screen still asks for it: every farm's
-// fields of the year (and of the "Pole:" number when given). Use FarmMineralNTotal.
-QString SumFarmMineralN(const QString& rok, const QString& pole = QString());
-
 // A planned mineral N dose above the field's maximum dose (`nawoz_oblicz_dawka` above
 // `nawoz_oblicz_dawka_m`, as stored); false while either is not a number.
 bool NitrogenAboveMaximum(const QString& planned, const QString& maximum);

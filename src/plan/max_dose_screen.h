@@ -2,13 +2,16 @@
 // "Maksymalna dawka azotu": the highest mineral nitrogen dose of the current field, per
 // hectare and for the field, beside the natural and organic fertilisers that lower it.
 #include <QWidget>
+#include <memory>
+
 #include "plan/plan_screen.h"
 
 class QPushButton;
+namespace Ui {
+class MaxDoseScreen;
+}
 
 namespace ravelta {
-
-
 
 class MaxDoseScreen : public QWidget {
   Q_OBJECT
@@ -16,16 +19,17 @@ class MaxDoseScreen : public QWidget {
   static constexpr char kForm[] = "Form4";  // the window's object name
   static constexpr ScreenId kId = ScreenId::MaxDose;
   explicit MaxDoseScreen(const PlanScreenParts& parts, QWidget* parent = nullptr);
+  ~MaxDoseScreen() override;
 
   void calculate();  // "Oblicz"
   void print();      // "Wydruk"
 
   QPushButton* button(const QString& accessibleName) const;
-  QList<QWidget*> naturalNWidgets() const { return naturalN_; }
+  QList<QWidget*> naturalNWidgets() const;
 
  private:
   PlanScreenParts parts_;
-  QList<QWidget*> naturalN_;
+  std::unique_ptr<Ui::MaxDoseScreen> ui_;
 };
 
 }  // namespace ravelta

@@ -2,6 +2,8 @@
 // "Plan nawożenia azotem": the nitrogen plan of the current field, its calculation and
 // trace, the farm total of mineral nitrogen and the nitrogen-plan printout.
 #include <QWidget>
+#include <memory>
+
 #include "plan/plan_screen.h"
 
 class QCheckBox;
@@ -9,10 +11,11 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QStackedWidget;
+namespace Ui {
+class NitrogenPlanScreen;
+}
 
 namespace ravelta {
-
 
 struct FieldPlanResult;
 
@@ -22,6 +25,7 @@ class NitrogenPlanScreen : public QWidget {
   static constexpr char kForm[] = "Form3";  // the window's object name
   static constexpr ScreenId kId = ScreenId::NitrogenPlan;
   explicit NitrogenPlanScreen(const PlanScreenParts& parts, QWidget* parent = nullptr);
+  ~NitrogenPlanScreen() override;
 
   // Actions (the buttons run these).
   void calculate();     // "Oblicz" and "Eksport MERIDO"
@@ -31,26 +35,20 @@ class NitrogenPlanScreen : public QWidget {
 
   // Controls, for tests.
   QPushButton* button(const QString& accessibleName) const;
-  QCheckBox* traceCheck() const { return traceCheck_; }
-  QPlainTextEdit* trace() const { return trace_; }
+  QCheckBox* traceCheck() const;
+  QPlainTextEdit* trace() const;
   bool traceShown() const;
-  QLineEdit* farmTotal() const { return farmTotal_; }
-  QLineEdit* cropGroup() const { return cropGroup_; }
-  QLabel* warningLabel() const { return warning_; }
-  QList<QWidget*> naturalNWidgets() const { return naturalN_; }
+  QLineEdit* farmTotal() const;
+  QLineEdit* cropGroup() const;
+  QLineEdit* mineralDose() const;  // "Dawka N w nawoz. mineralnych", red above the maximum
+  QLabel* warningLabel() const;
+  QList<QWidget*> naturalNWidgets() const;
 
  private:
-  void buildUi();
   void showPlan(const FieldPlanResult& result);
 
   PlanScreenParts parts_;
-  QStackedWidget* pages_ = nullptr;
-  QPlainTextEdit* trace_ = nullptr;
-  QCheckBox* traceCheck_ = nullptr;
-  QLineEdit* farmTotal_ = nullptr;
-  QLineEdit* cropGroup_ = nullptr;
-  QLabel* warning_ = nullptr;
-  QList<QWidget*> naturalN_;
+  std::unique_ptr<Ui::NitrogenPlanScreen> ui_;
 };
 
 }  // namespace ravelta

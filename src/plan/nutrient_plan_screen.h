@@ -1,17 +1,21 @@
 #pragma once
 // "Plan nawożenia" / "N P K Mg CaO S": the doses of lime, P2O5, K2O, MgO, S and N of
 // every field of the farm and year, the lime doses of the current field, and the plan
-// printout, refused while natural fertilisers bring more than 170 kg N/ha.
+// printout, refused while a field printed gets more than 170 kg N/ha from natural fertilisers.
 #include <QWidget>
+#include <memory>
+
 #include "plan/plan_screen.h"
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTableView;
+namespace Ui {
+class NutrientPlanScreen;
+}
 
 namespace ravelta {
-
-
 
 class NutrientPlanScreen : public QWidget {
   Q_OBJECT
@@ -19,25 +23,26 @@ class NutrientPlanScreen : public QWidget {
   static constexpr char kForm[] = "Form5";  // the window's object name
   static constexpr ScreenId kId = ScreenId::NutrientPlan;
   explicit NutrientPlanScreen(const PlanScreenParts& parts, QWidget* parent = nullptr);
+  ~NutrientPlanScreen() override;
 
-  void calculate();  // "Oblicz", "Eksport MERIDO" and showing the screen
+  void calculate();  // "Oblicz", "Eksport MERIDO" and opening the screen
   void print();      // "Wydruk": the gate, then the preview
 
   QPushButton* button(const QString& accessibleName) const;
-  QTableView* inputGrid() const { return inputGrid_; }
-  QTableView* resultGrid() const { return resultGrid_; }
-  QLabel* nitrogenCaption() const { return nitrogen_; }  // "Azot:", part of the natural-N indicator
-  QLabel* warningLabel() const { return warning_; }
+  QTableView* inputGrid() const;
+  QTableView* resultGrid() const;
+  QLabel* nitrogenCaption() const;  // "Azot:", part of the natural-N indicator
+  QLineEdit* nitrogenDose() const;  // the planned N dose, red above the maximum
+  QLabel* warningLabel() const;
+  QLabel* limeNote() const;         // "brak badania odczynu"
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
   PlanScreenParts parts_;
-  QTableView* inputGrid_ = nullptr;
-  QTableView* resultGrid_ = nullptr;
-  QLabel* nitrogen_ = nullptr;
-  QLabel* warning_ = nullptr;
+  std::unique_ptr<Ui::NutrientPlanScreen> ui_;
+  bool computedOnShow_ = false;
 };
 
 }  // namespace ravelta

@@ -108,12 +108,4 @@ QStringList PlanPrintGate(const Dataset& fields) {
          QStringList{QStringLiteral("Pola powyżej 170 kg N/ha w nawozach naturalnych: %1.").arg(over.join(QStringLiteral(", ")))};
 }
 
-QString PlanPrintRefusal(const Dataset& fields) {
-  const int column = fields.columnIndex(QStringLiteral("pobr_natb_n"));
-  if (column < 0) return QString();
-  for (int row = 0; row < fields.rowCount(); ++row)
-    if (NaturalNitrogenExceeded(fields.textAt(row, column)).value_or(false)) return PlanPrintRefusalText();
-  return QString();
-}
-
 }  // namespace ravelta

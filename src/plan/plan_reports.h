@@ -56,7 +56,4 @@ QString PlanPrintRefusalText();
 // naturalnych: 3, 7."; by `nr_pola`, else `nr_dzialki`, each once).
 QStringList PlanPrintGate(const Dataset& fields);
 
-// The older gate, as one text without the names, kept while the N P K plan screen asks for it.
-QString PlanPrintRefusal(const Dataset& fields);
-
 }  // namespace ravelta

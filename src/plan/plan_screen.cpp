@@ -1,16 +1,15 @@
 #include "plan/plan_screen.h"
 
+#include <QEvent>
 #include <QFontMetrics>
-#include <QGridLayout>
 #include <QHeaderView>
-#include <QGroupBox>
-#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
 #include <algorithm>
 
 #include "reports/report.h"
@@ -24,64 +23,67 @@ namespace ravelta {
 namespace {
 
 const QString kMarkColumn = QStringLiteral("dane_wprow");
+const QString kPlannedNColumn = QStringLiteral("nawoz_oblicz_dawka");
 
-// The grid of the field list with the farmer's mark shown as "*".
+// The grid of the field list with the farmer's mark shown as "*" and a planned N dose above
+// the field's maximum in red.
 class FieldListModel : public DatasetModel {
  public:
   using DatasetModel::DatasetModel;
   QVariant data(const QModelIndex& index, int role) const override {
-    if (index.isValid() && gridColumns()[index.column()].column == kMarkColumn) {
+    if (!index.isValid()) return DatasetModel::data(index, role);
+    const QString& column = gridColumns()[index.column()].column;
+    if (column == kMarkColumn) {
       if (role == Qt::DisplayRole)
         return DatasetModel::data(index, role).toString() == QLatin1String("True") ? QStringLiteral("*") : QString();
       if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignCenter);
+    }
+    if (column == kPlannedNColumn && dataset() && FieldAboveMaximum(*dataset(), index.row())) {
+      if (role == Qt::ForegroundRole) return QColor(0xFF, 0, 0);
+      if (role == Qt::ToolTipRole) return PlanAboveMaximumFootnote();
     }
     return DatasetModel::data(index, role);
   }
 };
 
-}  // namespace
-
-QHBoxLayout* ScreenTop(QWidget* screen, const QString& title, QWidget* heading, const QString& subtitle) {
-  auto* top = new QHBoxLayout;
-  auto* titleLabel = new QLabel(title);
-  titleLabel->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 12pt;"));
-  top->addWidget(titleLabel);
-  if (!subtitle.isEmpty()) {
-    auto* subtitleLabel = new QLabel(subtitle);
-    subtitleLabel->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    top->addWidget(subtitleLabel);
+// Enter clicks the focused button or the default one; see EnterRunsDefault.
+class EnterFilter : public QObject {
+ public:
+  explicit EnterFilter(QWidget* screen) : QObject(screen), screen_(screen) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != screen_ || event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->modifiers() & ~Qt::KeypadModifier) return false;
+    // Enter in a field being typed only ends that field.
+    if (const auto* edit = qobject_cast<QLineEdit*>(screen_->focusWidget()); edit && !edit->isReadOnly()) return false;
+    QPushButton* button = qobject_cast<QPushButton*>(screen_->focusWidget());
+    if (!button || !screen_->isAncestorOf(button)) {
+      button = nullptr;
+      for (QPushButton* b : screen_->findChildren<QPushButton*>())
+        if (b->isDefault() && b->isVisible() && b->isEnabled()) button = b;
+    }
+    if (!button) return false;
+    button->click();
+    return true;
   }
-  top->addSpacing(20);
-  top->addWidget(heading, 1);
-  auto* back = ScreenButton(QStringLiteral("←"), QStringLiteral("Zamknij"));
-  QObject::connect(back, &QPushButton::clicked, screen, &QWidget::close);
-  top->addWidget(back);
-  return top;
-}
+
+ private:
+  QWidget* screen_;
+};
+
+}  // namespace
 
 bool SaveField(const PlanScreenParts& p) {
   return p.kit.errors.runAndTell([&p] { return SaveCurrentField(p.session); });
 }
 
-void AddFieldNumbers(QGridLayout* grid, int row, const PlanScreenParts& p) {
-  auto* parcel = ShownEntry(QStringLiteral("Nr działki"), p, QStringLiteral("nr_dzialki"), 160);
-  parcel->setAlignment(Qt::AlignLeft);
-  auto* number = ShownEntry(QStringLiteral("Nr pola"), p, QStringLiteral("nr_pola"), 70);
-  number->setAlignment(Qt::AlignLeft);
-  auto* numbers = new QHBoxLayout;
-  numbers->addWidget(parcel);
-  numbers->addWidget(new QLabel(QStringLiteral("/")));
-  numbers->addWidget(number);
-  numbers->addStretch();
-  grid->addWidget(new QLabel(QStringLiteral("Nr działki / nr pola")), row, 0);
-  grid->addLayout(numbers, row, 1, 1, 3);
-}
-
-QHBoxLayout* ButtonRow(std::initializer_list<QWidget*> widgets) {
-  auto* row = new QHBoxLayout;
-  for (QWidget* w : widgets) row->addWidget(w);
-  row->addStretch();
-  return row;
+void BindShownEntries(QWidget* form, const PlanScreenParts& p) {
+  for (QLineEdit* e : form->findChildren<QLineEdit*>()) {
+    const QString column = e->property("column").toString();
+    if (column.isEmpty()) continue;
+    e->setFocusPolicy(Qt::NoFocus);
+    BindReadOnly(e, &p.session.fields(), column);
+  }
 }
 
 void PaintNaturalN(QWidget* widget, bool exceeded) {
@@ -100,6 +102,21 @@ void FollowNaturalN(const PlanScreenParts& p, const QList<QWidget*>& widgets, QO
   QObject::connect(&p.indicators, &PlanIndicators::naturalNChanged, owner, paint);
 }
 
+void FollowAboveMaximum(const PlanScreenParts& p, const QList<QWidget*>& widgets, QObject* owner) {
+  Dataset* fields = &p.session.fields();
+  auto paint = [widgets, fields] {
+    const bool above = fields->isOpen() && fields->currentRow() >= 0 && FieldAboveMaximum(*fields, fields->currentRow());
+    for (QWidget* w : widgets) {
+      PaintNaturalN(w, above);
+      w->setToolTip(above ? PlanAboveMaximumFootnote() : QString());
+    }
+  };
+  paint();
+  QObject::connect(fields, &Dataset::currentRowChanged, owner, paint);
+  QObject::connect(fields, &Dataset::rowValuesChanged, owner, paint);
+  QObject::connect(fields, &Dataset::reset, owner, paint);
+}
+
 void PreviewPlanReport(const PlanScreenParts& p, PlanReportKind kind, QWidget* parent) {
   p.kit.run([&] {
     Report& report = p.report;
@@ -109,60 +126,8 @@ void PreviewPlanReport(const PlanScreenParts& p, PlanReportKind kind, QWidget* p
   });
 }
 
-QLineEdit* ShownEntry(const QString& caption, const PlanScreenParts& p, const QString& column, int maxWidth) {
-  QLineEdit* e = NumberEntry(caption);
-  e->setObjectName(column);
-  e->setMaximumWidth(maxWidth);
-  BindReadOnly(e, &p.session.fields(), column);
-  return e;
-}
-
-NaturalFertiliserGroup BuildNaturalFertiliserGroup(const PlanScreenParts& p) {
-  NaturalFertiliserGroup g;
-  g.box = new QGroupBox(QStringLiteral("Nawozy naturalne / organiczne "));
-  auto* grid = new QGridLayout(g.box);
-  int row = 0;
-  auto text = [&p](const QString& caption, const QString& column, int width) {
-    auto* e = new QLineEdit;
-    e->setAccessibleName(caption);
-    e->setObjectName(column);
-    e->setMinimumWidth(width);
-    BindReadOnly(e, &p.session.fields(), column);
-    return e;
-  };
-  for (const char* number : {"1", "2"}) {
-    const QString n = QLatin1String(number);
-    const QString prefix = QStringLiteral("nawoz_nat") + n + QLatin1Char('_');
-    grid->addWidget(new QLabel(QStringLiteral("Rodzaj nawozu ") + n), row, 0);
-    grid->addWidget(text(QStringLiteral("Rodzaj nawozu ") + n, prefix + QStringLiteral("system"), 200), row, 1, 1, 2);
-    grid->addWidget(text(QStringLiteral("Grupa zwierząt ") + n, prefix + QStringLiteral("zwierze"), 120), row++, 3, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Dawka / termin")), row, 0);
-    grid->addWidget(ShownEntry(QStringLiteral("Dawka nawozu ") + n, p, prefix + QStringLiteral("dawka")), row, 1);
-    grid->addWidget(new QLabel(QStringLiteral("t/ha")), row, 2);
-    grid->addWidget(text(QStringLiteral("Termin nawozu ") + n, prefix + QStringLiteral("termin"), 80), row++, 3);
-  }
-  g.sumCaption = new QLabel(QStringLiteral("Suma N w nawozach"));
-  g.sumCaption2 = new QLabel(QStringLiteral("naturalnych"));
-  auto* captions = new QVBoxLayout;
-  captions->setSpacing(0);
-  captions->addWidget(g.sumCaption);
-  captions->addWidget(g.sumCaption2);
-  g.sum = ShownEntry(QStringLiteral("Suma N w nawozach naturalnych"), p, QStringLiteral("pobr_natb_n"));
-  grid->addLayout(captions, row, 0);
-  grid->addWidget(g.sum, row, 1);
-  grid->addWidget(new QLabel(QStringLiteral("Kg/ha")), row++, 2);
-  grid->addWidget(new QLabel(QStringLiteral("Nawóz organiczny")), row, 0);
-  grid->addWidget(text(QStringLiteral("Nawóz organiczny"), QStringLiteral("nawoz_org"), 200), row, 1, 1, 3);
-  grid->addWidget(ShownEntry(QStringLiteral("Dawka nawozu organicznego"), p, QStringLiteral("nawoz_org_dawka")), row, 4);
-  grid->addWidget(new QLabel(QStringLiteral("t/ha")), row++, 5);
-  grid->setColumnStretch(3, 1);
-  return g;
-}
-
-QTableView* FieldListGrid(const PlanScreenParts& p, QVector<GridColumn> columns, QWidget* owner) {
-  auto* grid = new QTableView;
-  grid->setObjectName(QStringLiteral("fieldGrid"));
-  BindGrid(grid, new FieldListModel(&p.session.fields(), columns, owner));
+void BindFieldListGrid(QTableView* grid, const PlanScreenParts& p, QVector<GridColumn> columns) {
+  BindGrid(grid, new FieldListModel(&p.session.fields(), columns, grid));
   // The given widths are the narrowest; a caption is never cut.
   const QFontMetrics metrics(grid->horizontalHeader()->font());
   int total = 0;
@@ -173,17 +138,35 @@ QTableView* FieldListGrid(const PlanScreenParts& p, QVector<GridColumn> columns,
   }
   // Every column in view without scrolling sideways (row numbers, frame and scroll bar beside).
   grid->setMinimumWidth(total + 45);
-  return grid;
 }
 
-QLabel* FieldListHeading(const PlanScreenParts& p) {
-  auto* heading = new QLabel(p.session.fields().isOpen() ? p.kit.state.heading() : QStringLiteral("Rolnik"));
-  heading->setObjectName(QStringLiteral("heading"));
-  heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 11pt;"));
+void BindFieldListHeading(QLabel* heading, const PlanScreenParts& p) {
+  heading->setText(p.session.fields().isOpen() ? p.kit.state.heading() : QStringLiteral("Rolnik"));
   QObject::connect(&p.kit.state, &AppState::changed, heading, [heading, &p] {
     if (p.session.fields().isOpen()) heading->setText(p.kit.state.heading());
   });
-  return heading;
 }
+
+void BindStateHeading(QLabel* heading, const AppState& state) {
+  heading->setText(state.heading());
+  QObject::connect(&state, &AppState::changed, heading, [heading, &state] { heading->setText(state.heading()); });
+}
+
+void SettleLayout(QWidget* screen) {
+  // Deepest first: each widget's own layout measures again, then the widget drops the sizes
+  // its item in the parent's layout remembers; the window's layout last.
+  QList<QWidget*> widgets = screen->findChildren<QWidget*>();
+  std::reverse(widgets.begin(), widgets.end());
+  widgets << screen;
+  for (QWidget* w : std::as_const(widgets)) {
+    if (QLayout* layout = w->layout()) {
+      layout->invalidate();
+      layout->activate();
+    }
+    w->updateGeometry();
+  }
+}
+
+void EnterRunsDefault(QWidget* screen) { screen->installEventFilter(new EnterFilter(screen)); }
 
 }  // namespace ravelta

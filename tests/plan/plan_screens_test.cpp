@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -152,20 +153,33 @@ TEST_F(PlanScreensTest, TraceOfARunFromTheNutrientPlanShowsOnTheNitrogenPlan) {
   EXPECT_TRUE(nitrogen->trace()->toPlainText().startsWith(QStringLiteral("KROK I:")));
 }
 
-// The farm total adds the field doses of the year of every farm; none computed: empty.
-TEST_F(PlanScreensTest, FarmTotalAddsEveryFarmOfTheYear) {
+// The farm total is the current farm's fields of the year, whatever the field list's filter
+// shows; none computed: empty.
+TEST_F(PlanScreensTest, FarmTotalIsTheCurrentFarmsFieldsOfTheYear) {
   AddFarm(QStringLiteral("Nowak"));
   AddField(QStringLiteral("Kowalski"), QStringLiteral("1"));
+  AddField(QStringLiteral("Kowalski"), QStringLiteral("2"));
   AddField(QStringLiteral("Nowak"), QStringLiteral("7"));
-  AddField(QStringLiteral("Nowak"), QStringLiteral("8"), QStringLiteral("Pszenica ozima"), 2024);
+  AddField(QStringLiteral("Kowalski"), QStringLiteral("8"), QStringLiteral("Pszenica ozima"), 2024);
   List();
   auto* screen = ctx.screen<NitrogenPlanScreen>();
   const QString button = QStringLiteral("Razem w gospodarstwie Dawka N nawozu mineralnego");
   Click(screen, button);
   EXPECT_EQ(screen->farmTotal()->text(), QString());
-  Exec(QStringLiteral("update vesk_plan_nawoz_azot set nawoz_oblicz_pow = case nr_pola when '1' then 10 when '7' then 5.5 else 99 end"));
+  Exec(QStringLiteral("update vesk_plan_nawoz_azot set nawoz_oblicz_pow = case nr_pola when '1' then 10 when '2' then 4 "
+                      "when '7' then 5.5 else 99 end"));
+  // "Pole: 1" narrows the list; the total still takes field 2.
+  ctx.session.setFilter({QStringLiteral("1"), QString(), ctx.session.filter().sort});
+  ctx.run([this] { ctx.session.listFields(); });
+  ASSERT_EQ(ctx.fields.rowCount(), 1);
   Click(screen, button);
-  EXPECT_EQ(screen->farmTotal()->text(), QStringLiteral("15,5"));
+  EXPECT_EQ(screen->farmTotal()->text(), QStringLiteral("14"));
+  // The other farm: its own field only.
+  ctx.session.setFilter({QString(), QString(), ctx.session.filter().sort});
+  ctx.farms.setCurrentRow(1);
+  ctx.run([this] { ctx.session.listFields(); });
+  Click(screen, button);
+  EXPECT_EQ(screen->farmTotal()->text(), QStringLiteral("5,5"));
 }
 
 // The plan is not printed while natural fertilisers bring more than 170 kg N/ha; lowered and
@@ -182,7 +196,8 @@ TEST_F(PlanScreensTest, PrintGateRefusesUntilTheDoseIsLowered) {
   EXPECT_TRUE(Red(screen->nitrogenCaption()));
   dialogs.messages.clear();
   EXPECT_FALSE(PreviewOpens([&] { Click(screen, QStringLiteral("Wydruk")); }));
-  EXPECT_EQ(dialogs.messages, QStringList{PlanPrintRefusalText()});
+  EXPECT_EQ(dialogs.messages, QStringList{PlanPrintRefusalText() + QStringLiteral("\n\rPola powyżej 170 kg N/ha w nawozach "
+                                                                                  "naturalnych: 1.")});
   EXPECT_EQ(PlanPrintRefusalText(), QStringLiteral("Przekroczenie dawki 170 kg N/ha w nawozach naturalnych.\n\r"
                                                    "Zmniejsz dawkę nawozu naturalnego!\n\rWydruk nie jest możliwy."));
 
@@ -241,6 +256,211 @@ TEST_F(PlanScreensTest, FarmerCorrectionFlow) {
   EXPECT_EQ(Stored("bilans_fosfor").toDouble(), balance);
   EXPECT_FALSE(screen->changedCheck()->isChecked());
   EXPECT_EQ(Shown(plan->resultGrid(), 0, QStringLiteral("dane_wprow")), QString());
+}
+
+// The correction's states. Cancelled ("Zmień", "←", "Nie") the field stays computed and its
+// doses follow a later yield change; saved (Ctrl+S) it is marked and its N dose kept; dropped
+// ("Przywróć obliczone") the mark goes and the doses are computed again.
+TEST_F(PlanScreensTest, CorrectionStates) {
+  struct Case {
+    const char* name;
+    std::function<void(BalanceScreen*)> act;
+    bool marked;
+    bool followsYield;
+  };
+  auto typeN = [](BalanceScreen* s) {
+    Click(s, QStringLiteral("Zmień"));
+    Type(s->doseEntries()[0], QStringLiteral("50"));
+  };
+  // The shortcut clicks the button as a click shows it, a moment later.
+  auto save = [](BalanceScreen* s) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([s] { return !s->correcting(); }, 2000));
+  };
+  const Case cases[] = {
+      {"start", [](BalanceScreen*) {}, false, true},
+      {"cancel", [&](BalanceScreen* s) { typeN(s); Click(s, QStringLiteral("Zamknij")); }, false, true},
+      {"save", [&](BalanceScreen* s) { typeN(s); save(s); }, true, false},
+      {"drop",
+       [&](BalanceScreen* s) {
+         typeN(s);
+         save(s);
+         ASSERT_EQ(Stored("dane_wprow").toString(), QStringLiteral("True"));
+         Click(s, QStringLiteral("Przywróć obliczone"));
+       },
+       false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Exec(QStringLiteral("delete from vesk_plan_nawoz_azot"));
+    AddField(QStringLiteral("Kowalski"), QStringLiteral("1"));
+    List();
+    auto* screen = ctx.showScreen<BalanceScreen>();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
+    Click(screen, QStringLiteral("Bilans"));
+    const double computed = Stored("nawoz_oblicz_dawka").toDouble();
+    ASSERT_GT(computed, 50);
+    dialogs.questions.clear();
+    c.act(screen);
+    EXPECT_FALSE(screen->correcting());
+    EXPECT_FALSE(ctx.fields.isEditing());
+    EXPECT_EQ(Stored("dane_wprow").toString() == QLatin1String("True"), c.marked);
+    EXPECT_EQ(screen->changedCheck()->isChecked(), c.marked);
+    EXPECT_EQ(Stored("nawoz_oblicz_dawka").toDouble(), c.marked ? 50 : computed);
+    if (std::string(c.name) == "cancel") {
+      EXPECT_EQ(dialogs.questions, QStringList{QStringLiteral("Zapisać zmiany?")});
+    }
+
+    ctx.session.editField();
+    ctx.fields.setText(QStringLiteral("prog_plon"), QStringLiteral("9"));
+    screen->calculate();
+    const double after = Stored("nawoz_oblicz_dawka").toDouble();
+    if (c.followsYield)
+      EXPECT_GT(after, computed);
+    else
+      EXPECT_EQ(after, 50);
+    delete screen;
+  }
+}
+
+// A corrected dose below 0 is refused where it is typed, naming the field; the row keeps its
+// dose and nothing negative is stored.
+TEST_F(PlanScreensTest, NegativeCorrectedDoseIsRefusedWhereTyped) {
+  AddField(QStringLiteral("Kowalski"), QStringLiteral("1"));
+  List();
+  auto* screen = ctx.screen<BalanceScreen>();
+  Click(screen, QStringLiteral("Bilans"));
+  const QString computed = ctx.fields.text(QStringLiteral("nawoz_oblicz_dawka"));
+  Click(screen, QStringLiteral("Zmień"));
+  dialogs.messages.clear();
+  Type(screen->doseEntries()[0], QStringLiteral("-50"));
+  EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("\u201E-50\u201D nie jest poprawną wartością "
+                                                         "(pole Ilość składników w nawozach mineralnych kg/ha N).")});
+  EXPECT_EQ(screen->doseEntries()[0]->text(), computed);
+  EXPECT_TRUE(screen->correcting());
+  Click(screen, QStringLiteral("Zapisz"));
+  EXPECT_EQ(Stored("nawoz_oblicz_dawka").toDouble(), TextToReal(computed, false).value());
+}
+
+// Keys: Tab goes through the four doses in reading order, every shown value takes no focus,
+// Enter in a dose only ends it, and Enter elsewhere computes the balance.
+TEST_F(PlanScreensTest, BalanceKeys) {
+  AddField(QStringLiteral("Kowalski"), QStringLiteral("1"));
+  List();
+  auto* screen = ctx.showScreen<BalanceScreen>();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
+  for (const QLineEdit* e : screen->findChildren<QLineEdit*>())
+    if (!screen->doseEntries().contains(e)) {
+      EXPECT_EQ(e->focusPolicy(), Qt::NoFocus) << e->objectName().toStdString();
+    }
+  Click(screen, QStringLiteral("Zmień"));
+  for (int i = 1; i < 4; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), screen->doseEntries()[i]);
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_TRUE(screen->correcting());
+  Click(screen, QStringLiteral("Zapisz"));
+  Exec(QStringLiteral("update vesk_plan_nawoz_azot set bilans_azot = null"));
+  ctx.fields.refresh();
+  screen->findChild<QTableView*>(QStringLiteral("fieldGrid"))->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_FALSE(Stored("bilans_azot").isNull());
+}
+
+// A planned N dose above the field's maximum is red on the nitrogen plan and on the N P K plan
+// (its field and its cell in the results), black for a field within it.
+TEST_F(PlanScreensTest, DoseAboveMaximumIsRed) {
+  AddField(QStringLiteral("Kowalski"), QStringLiteral("1"));
+  AddField(QStringLiteral("Kowalski"), QStringLiteral("2"));
+  Exec(QStringLiteral("update vesk_plan_nawoz_azot set nawoz_oblicz_dawka_m = 144, "
+                      "nawoz_oblicz_dawka = case nr_pola when '1' then 152 else 144 end"));
+  List();
+  auto* nitrogen = ctx.screen<NitrogenPlanScreen>();
+  auto* plan = ctx.screen<NutrientPlanScreen>();
+  const QAbstractItemModel* results = plan->resultGrid()->model();
+  const int column = 6;  // "N naw.min."
+  ASSERT_EQ(results->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("N naw.min."));
+  EXPECT_EQ(results->data(results->index(0, column), Qt::ForegroundRole).value<QColor>(), QColor(0xFF, 0, 0));
+  EXPECT_FALSE(results->data(results->index(1, column), Qt::ForegroundRole).isValid());
+  EXPECT_TRUE(Red(nitrogen->mineralDose()));
+  EXPECT_TRUE(Red(plan->nitrogenDose()));
+  ctx.fields.setCurrentRow(1);
+  EXPECT_TRUE(Black(nitrogen->mineralDose()));
+  EXPECT_TRUE(Black(plan->nitrogenDose()));
+}
+
+// Lime follows the pH: nothing to type on the N P K plan, no dose and "brak badania odczynu"
+// for a field without a pH test.
+TEST_F(PlanScreensTest, LimeIsShownOnlyFromAPh) {
+  AddField(QStringLiteral("Kowalski"), QStringLiteral("1"));
+  AddField(QStringLiteral("Kowalski"), QStringLiteral("2"));
+  Exec(QStringLiteral("update vesk_plan_nawoz_azot set odczyn = null where nr_pola = '2'"));
+  List();
+  auto* screen = ctx.showScreen<NutrientPlanScreen>();
+  ctx.session.editField();
+  for (const char* caption : {"CaO", "CaO dawka I", "CaO dawka II"}) EXPECT_TRUE(Entry(screen, QLatin1String(caption))->isReadOnly());
+  ctx.session.cancelField();
+  EXPECT_FALSE(Stored("oblicz_dawka_cao").isNull());
+  EXPECT_TRUE(screen->limeNote()->isHidden());
+  ctx.fields.setCurrentRow(1);
+  Click(screen, QStringLiteral("Oblicz"));
+  EXPECT_TRUE(Stored("oblicz_dawka_cao", QStringLiteral("2")).isNull());
+  EXPECT_EQ(Entry(screen, QStringLiteral("CaO"))->text(), QString());
+  EXPECT_FALSE(screen->limeNote()->isHidden());
+  EXPECT_EQ(screen->limeNote()->text(), QStringLiteral("brak badania odczynu"));
+}
+
+// Opening the N P K plan computes once: the 170 kg N/ha message is told once, and opening it
+// again while it is shown computes again. The gate looks at the printed farm only.
+TEST_F(PlanScreensTest, OpeningComputesOnceAndTheGateKeepsToTheFarm) {
+  AddFarm(QStringLiteral("Nowak"));
+  AddField(QStringLiteral("Kowalski"), QStringLiteral("1"));
+  AddField(QStringLiteral("Nowak"), QStringLiteral("7"));
+  Exec(QStringLiteral("update vesk_plan_nawoz_azot set nawoz_nat1_system='Obornik z zakupu', nawoz_nat1_dawka=40, "
+                      "nawoz_nat1_azot=0.5, nawoz_nat1_termin='wiosna' where rolnik='Kowalski'"));
+  List();
+  dialogs.messages.clear();
+  auto* screen = ctx.showScreen<NutrientPlanScreen>();
+  QApplication::processEvents();
+  const auto told170 = [this] {
+    return dialogs.messages.filter(QStringLiteral("Przekroczenie dawki 170 kg N/ha")).size();
+  };
+  EXPECT_EQ(told170(), 1);
+  Exec(QStringLiteral("update vesk_plan_nawoz_azot set nawoz_oblicz_dawka = null"));
+  ctx.fields.refresh();
+  ctx.showScreen<NutrientPlanScreen>();
+  EXPECT_FALSE(Stored("nawoz_oblicz_dawka").isNull());
+  EXPECT_EQ(told170(), 2);
+
+  // Nowak's plan prints, whatever Kowalski's field brought.
+  ctx.farms.setCurrentRow(1);
+  ctx.run([this] { ctx.session.listFields(); });
+  Click(screen, QStringLiteral("Oblicz"));
+  dialogs.messages.clear();
+  EXPECT_TRUE(PreviewOpens([&] { Click(screen, QStringLiteral("Wydruk")); }));
+  EXPECT_EQ(dialogs.messages, QStringList());
+}
+
+// Each screen opens big enough for its form: no field narrower or lower than it may be, none
+// overlapping the field list.
+TEST_F(PlanScreensTest, FormsOpenWithRoomForEveryField) {
+  AddField(QStringLiteral("Kowalski"), QStringLiteral("1"));
+  List();
+  for (ScreenId id : {ScreenId::NitrogenPlan, ScreenId::MaxDose, ScreenId::NutrientPlan, ScreenId::Balance}) {
+    SCOPED_TRACE(static_cast<int>(id));
+    QWidget* screen = ctx.screens.show(id);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
+    const QRect grid(screen->findChildren<QTableView*>().first()->mapTo(screen, QPoint()),
+                     screen->findChildren<QTableView*>().first()->size());
+    for (const QLineEdit* e : screen->findChildren<QLineEdit*>()) {
+      if (!e->isVisibleTo(screen)) continue;
+      EXPECT_GE(e->width(), e->minimumWidth()) << e->objectName().toStdString();
+      EXPECT_GE(e->height(), e->minimumSizeHint().height()) << e->objectName().toStdString();
+      EXPECT_FALSE(grid.intersects(QRect(e->mapTo(screen, QPoint()), e->size()))) << e->objectName().toStdString();
+    }
+    screen->close();
+  }
 }
 
 }  // namespace
