@@ -176,6 +176,25 @@ TEST(DatabaseUrl, TheDatabaseComesFromTheOptionThenRaveltaDbThenTheSettingsFile)
   SetDatabasePath(QString());
 }
 
+// The agency import matches crops in the program, as SQLite's LIKE does, so that PostgreSQL
+// (whose LIKE tells A from a and whose lower() folds Ł) gives the same crop.
+TEST(Engine, LikeMatchesAsSqlitesOwnLike) {
+  test::TempDatabase db(test::TempDatabase::Fill::Empty);
+  const char* const cases[][2] = {
+      {"pszenica ozima%", "Pszenica ozima"}, {"PSZENICA%", "pszenica jara"}, {"łąka%", "Łąka trwała"},
+      {"Łąka%", "Łąka trwała"},             {"żyto%", "ŻYTO"},              {"rzepak_ozimy%", "rzepak ozimy"},
+      {"rzepak_ozimy%", "rzepakXozimy, jary"}, {"a%b%", "aXXbYY"},         {"a%b", "aXXbYY"},
+      {"%", ""},                             {"owies%", "owie"},            {"100%%", "100% x"},
+      {"kukurydza, z. m.%", "Kukurydza, z. m."}, {"_ąka%", "łąka"},       {"ą%", "Ą"},
+  };
+  for (const auto& c : cases) {
+    const QString pattern = QString::fromUtf8(c[0]);
+    const QString text = QString::fromUtf8(c[1]);
+    SCOPED_TRACE((pattern + QStringLiteral(" / ") + text).toStdString());
+    EXPECT_EQ(SqliteLikeMatches(pattern, text), Scalar(QStringLiteral("SELECT ? LIKE ?"), {text, pattern}).toBool());
+  }
+}
+
 // A database of its own per test, owned by the owner role, as the office's administrator makes it.
 class OnPostgres : public ::testing::Test {
  protected:
