@@ -1,10 +1,10 @@
 #include "store/dataset.h"
 
 #include <QRegularExpression>
-#include <cmath>
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <cmath>
 
 #include "store/database.h"
 #include "store/engine.h"
