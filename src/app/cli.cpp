@@ -68,7 +68,8 @@ QString CommandLineUsage() {
   for (auto it = Subcommands().begin(); it != Subcommands().end(); ++it)
     text += QStringLiteral("       ravelta %1\n         %2\n").arg(it->usage, it->summary);
   text += QStringLiteral("       ravelta --version | --help | help\n"
-                         "Bez --db: zmienna RAVELTA_DB albo %1.\n"
+                         "Bez --db: zmienna RAVELTA_DB, adres z grupy [baza] pliku ustawień albo %1.\n"
+                         "Baza PostgreSQL: --db postgresql://UŻYTKOWNIK[:HASŁO]@SERWER[:PORT]/BAZA.\n"
                          "Kod wyjścia: 0 wykonano, 1 błąd, 2 błędne argumenty.\n")
               .arg(QStringLiteral("$XDG_DATA_HOME/") + kDatabaseFileName);
   return text;

@@ -17,6 +17,7 @@
 #include "store/csv_text.h"
 #include "store/database.h"
 #include "store/dataset.h"
+#include "store/engine.h"
 #include "store/numbers.h"
 
 namespace ravelta {
@@ -47,8 +48,7 @@ const QString kNothingStored = QStringLiteral(" Nic nie zaczytano.");
 // The declared types of a table's columns, lower case, by lower-case name.
 QHash<QString, QString> ColumnTypes(const QString& table) {
   QHash<QString, QString> types;
-  QSqlQuery q = Exec(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table});
-  while (q.next()) types.insert(q.value(0).toString().toLower(), q.value(1).toString().toLower());
+  for (const CatalogueColumn& c : CatalogueColumns(table)) types.insert(c.name.toLower(), c.type);
   return types;
 }
 
@@ -56,8 +56,8 @@ QHash<QString, QString> ColumnTypes(const QString& table) {
 // "." elsewhere is kept as written), whole numbers for integer columns, empty as NULL.
 QVariant CellValue(const QString& type, const QString& text, int line, const QString& column) {
   if (text.trimmed().isEmpty()) return QVariant();
+  if (!IsNumberColumnType(type)) return text;
   const bool integer = type.contains(QLatin1String("int"));
-  if (!integer && type != QLatin1String("real")) return text;
   const auto v = TextToReal(text);
   if (!v) RefuseLine(line, column, text, QStringLiteral("nie jest liczbą"));
   if (!integer) return *v;
@@ -409,13 +409,14 @@ QString Field(const CsvRecord& r, int i) { return i < r.fields.size() ? r.fields
 // else the file's name marked with "*".
 QString CropOfFile(const QString& crop, QHash<QString, QString>& cache) {
   if (const auto it = cache.constFind(crop); it != cache.constEnd()) return *it;
-  QString lowered = crop;
-  for (QChar& c : lowered)
-    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
-  const QVariant found = Scalar(QStringLiteral("Select gatunek_rosliny\nFROM vesk_uprawy\n"
-                                               "WHERE LOWER(gatunek_rosliny_irz) LIKE LOWER(?)\n"
-                                               "OR gatunek_rosliny_irz LIKE ?\nOR gatunek_rosliny_irz LIKE ?\nORDER BY Id"),
-                                {crop + QLatin1Char('%'), crop + QLatin1Char('%'), lowered + QLatin1Char('%')});
+  // The agency's name starts the table's name, A-Z matched in either case, other letters
+  // exactly, "%" and "_" in it as wildcards: SQLite's LIKE. Matched here, not by the database,
+  // because PostgreSQL's LIKE and lower() treat letters otherwise.
+  const QString pattern = crop + QLatin1Char('%');
+  QVariant found;
+  QSqlQuery q = Exec(QStringLiteral("Select gatunek_rosliny_irz, gatunek_rosliny\nFROM vesk_uprawy\nORDER BY Id"));
+  while (!found.isValid() && q.next())
+    if (SqliteLikeMatches(pattern, q.value(0).toString())) found = q.value(1);
   QString name = found.toString();
   if (!found.isValid() || found.isNull() || name == QLatin1String("-")) name = crop + QLatin1Char('*');
   cache.insert(crop, name);
@@ -556,16 +557,20 @@ ImportResult ImportLab(ImportReader& reader, const QString& rok, const QString& 
       values << it.value();
       texts.insert(it.key(), it.value().toString());
     }
-    InsertRow(table, columns, values);
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+    const QVariant id = InsertReturningId(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+        values);
     const QString nrPola = texts.value(QStringLiteral("nr_pola")).trimmed();
     const QString nrDzialki = CleanParcel(texts.value(QStringLiteral("nr_dzialki")));
     const int ilosc = Scalar(QStringLiteral("SELECT count(*) ilosc \nFROM vesk_plan_nawoz_azot\nWHERE Rok=?\n"
-                                            "AND trim(ifnull(nr_pola,''))=?\nAND rtrim(trim(ifnull(nr_dzialki,'')),' .')=?\n"
+                                            "AND trim(coalesce(nr_pola,''))=?\nAND rtrim(trim(coalesce(nr_dzialki,'')),' .')=?\n"
                                             "AND Rolnik=?"),
                              {rok, nrPola, nrDzialki, rolnik})
                           .toInt();
     if (ilosc > 1) {
-      Exec(QStringLiteral("DELETE FROM vesk_plan_nawoz_azot WHERE Id=last_insert_rowid()"));
+      Exec(QStringLiteral("DELETE FROM vesk_plan_nawoz_azot WHERE Id=?"), {id});
       result.notes << QStringLiteral("Nr działki/pola ") + nrDzialki + QLatin1Char('/') + nrPola +
                           QStringLiteral(" już jest w systemie. Import anulowany.");
       continue;
@@ -774,7 +779,7 @@ QString RegistryGroupsSql() {
 
 bool YearHoldsRegistryPositions(const QString& rok, const QString& rolnik) {
   return Scalar(QStringLiteral("SELECT count(*) FROM vesk_prod_zwierzeca WHERE rok=? AND rolnik=? "
-                               "AND ifnull(nr_identyfikacyjny,'')<>''"),
+                               "AND coalesce(nr_identyfikacyjny,'')<>''"),
                 {rok.toInt(), rolnik})
              .toInt() > 0;
 }

@@ -195,10 +195,10 @@ void ApplyOrganicChoice(Dataset& fields, const QString& name, int index) {
 }
 
 QStringList AnimalGroupsForKind(const QString& kind) {
-  QSqlQuery q = Exec(QStringLiteral("select distinct grupa_zwierze from vesk_prod_nawoz_natural\n"
+  QSqlQuery q = Exec(QStringLiteral("select grupa_zwierze from vesk_prod_nawoz_natural\n"
                                     "Where system_rodzaj=?\n"
-                                    "and zawartosc>'0'\n"
-                                    "order by id"),
+                                    "and zawartosc>0\n"
+                                    "group by grupa_zwierze order by min(id)"),
                      {kind});
   QStringList groups{QStringLiteral("Mieszane")};
   while (q.next()) groups << Dataset::ValueToText(q.value(0));

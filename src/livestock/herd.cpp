@@ -526,7 +526,8 @@ int CopyHerdToYear(const Dataset& list, const QString& rolnik, int year) {
 
 void WriteOpeningStock(int year, const QString& rolnik, const QString& nrArmir, double stale, double plynne) {
   Transaction tx;
-  Exec(QStringLiteral("DELETE FROM vesk_nawozy_obrot\nWHERE Rok=? OR Rok is null\nOR Rolnik=? OR Rolnik is null"),
+  // Rows without a year or a farm (a year compared as its text: an integer is never '').
+  Exec(QStringLiteral("DELETE FROM vesk_nawozy_obrot\nWHERE coalesce(CAST(Rok AS text),'')=?\nOR coalesce(Rolnik,'')=?"),
        {QStringLiteral(""), QStringLiteral("")});
   Exec(QStringLiteral("DELETE FROM vesk_nawozy_obrot\nWHERE Rok=?\nAND Rolnik=?"), {year, rolnik});
   Exec(QStringLiteral("INSERT INTO vesk_nawozy_obrot (rok,data,rolnik,nr_armir,zakup_nawozy_stale,zakup_nawozy_plynne)"

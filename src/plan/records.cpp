@@ -66,7 +66,7 @@ QVariantList FieldKey(const QString& rolnik, const QString& rok, const QString& 
   return {rolnik, rok, nrDzialki, nrPola};
 }
 const QString kFieldWhere = QStringLiteral(
-    "WHERE Rolnik=?\nAND Rok=?\nAND ifnull(nr_dzialki,'')=?\nAND ifnull(nr_pola,'')=?\nORDER BY Id");
+    "WHERE Rolnik=?\nAND Rok=?\nAND coalesce(nr_dzialki,'')=?\nAND coalesce(nr_pola,'')=?\nORDER BY Id");
 
 // A plot text's parcels with every blank removed, in order: "113, 112/1" and "112/1,113" are one.
 QStringList ParcelKey(const QString& nrDzialki) {
@@ -108,8 +108,8 @@ SqlWithValues RecordListSql(const RecordFilter& filter) {
     lines << QStringLiteral("AND Rolnik=?");
     values << filter.rolnik;
   }
-  // A NULL dose is no dose; 0 is one.
-  if (filter.onlyN) lines << QStringLiteral("AND dawka_nawozu_ha<>''");
+  // A NULL dose is no dose; 0 is one (a number compared as its text, so both engines agree).
+  if (filter.onlyN) lines << QStringLiteral("AND coalesce(CAST(dawka_nawozu_ha AS text),'')<>''");
   // The order is named in SQL text, so only the list's own entries are taken.
   const QString sort = RecordSortOrders().contains(filter.sort) ? filter.sort : RecordSortOrders().first();
   lines << QStringLiteral("ORDER BY ") + sort;
@@ -460,7 +460,7 @@ PlanCheck CheckPlotAgainstPlan(const QString& rolnik, const QString& rok, const 
                                           "EXISTS (SELECT 1 FROM vesk_nawozy n WHERE n.nawoz_nazwa=e.rodzaj_nawozu)\n"
                                           "FROM vesk_ewidencja e\n"
                                           "WHERE e.Data is not null\nAND e.Rolnik=?\nAND e.rok_zbioru=?\n"
-                                          "AND ifnull(e.nr_dzialki,'')=?\nAND ifnull(e.nr_pola,'')=?"),
+                                          "AND coalesce(e.nr_dzialki,'')=?\nAND coalesce(e.nr_pola,'')=?"),
                            {rolnik, rok.toInt(), nrDzialki, nrPola});
   while (applied.next()) {
     // A dose that is not a number is shown and refused where it is computed, not here.

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -23,6 +24,7 @@
 #include "store/engine.h"
 #include "store/reference_data.h"
 #include "store/schema.h"
+#include "store/settings_file.h"
 
 namespace ravelta {
 namespace {
@@ -322,6 +324,31 @@ void CheckComplete(const QString& path) {
 
 }  // namespace
 
+namespace {
+
+int g_transactionDepth = 0;
+// The level of the Transaction a failed statement ended on PostgreSQL (-1: none), and why.
+int g_abandonedLevel = -1;
+QString g_abandonedWhy;
+
+// PostgreSQL ignores every statement of a transaction after a failing one until it is rolled
+// back. It is rolled back at once (its innermost savepoint, or the whole of it), so that the
+// statements the caller prepared can be freed on their way out; until the Transaction that
+// failed ends, every statement is refused with the first failure, as the server would.
+void AbandonFailedTransaction(const DbError& failure) {
+  if (g_transactionDepth == 0 || g_abandonedLevel >= 0) return;
+  g_abandonedLevel = g_transactionDepth - 1;
+  g_abandonedWhy = failure.message();
+  QSqlQuery q(Connection());
+  q.exec(g_abandonedLevel == 0 ? QStringLiteral("ROLLBACK") : QStringLiteral("ROLLBACK TO sp%1").arg(g_abandonedLevel));
+}
+
+void RefuseInAbandonedTransaction() {
+  if (g_abandonedLevel >= 0) throw DbError(g_abandonedWhy);
+}
+
+}  // namespace
+
 QString DatabaseMessage(const QString& what, const QString& driverText) {
   QString text = QStringLiteral("Błąd bazy danych \u201E%1\u201D: %2").arg(DisplayedDatabaseName(DatabasePath()), what);
   const QString driver = driverText.trimmed();
@@ -332,9 +359,11 @@ DbError StatementError(const QSqlError& error) {
   if (CurrentEngine() == Engine::Postgres) {
     // Another adviser's lock held past the lock timeout, a deadlock, a serialization failure.
     const QString state = error.nativeErrorCode();
-    if (state == QLatin1String("55P03") || state == QLatin1String("40P01") || state == QLatin1String("40001"))
-      return DbError(kDatabaseBusyMessage);
-    return DbError(DatabaseMessage(QStringLiteral("instrukcja nie została wykonana"), error.databaseText()));
+    const DbError failure = state == QLatin1String("55P03") || state == QLatin1String("40P01") || state == QLatin1String("40001")
+                                ? DbError(kDatabaseBusyMessage)
+                                : DbError(DatabaseMessage(QStringLiteral("instrukcja nie została wykonana"), error.databaseText()));
+    AbandonFailedTransaction(failure);
+    return failure;
   }
   bool ok = false;
   const int code = error.nativeErrorCode().toInt(&ok);
@@ -379,6 +408,11 @@ QString SqliteLibraryMismatch(const QString& driverVersion, const QString& drive
 QString DefaultDatabasePath() {
   const QByteArray env = qgetenv("RAVELTA_DB");
   if (!env.isEmpty()) return QString::fromLocal8Bit(env);
+  // The settings file may name the database: a shared server's address or a file (a relative
+  // path from the home folder).
+  const QString configured = SettingText(QSettings(SettingsPath(), QSettings::IniFormat).value(kDatabaseSettingKey)).trimmed();
+  if (!configured.isEmpty())
+    return IsPostgresUrl(configured) ? configured : QDir::home().absoluteFilePath(QDir::fromNativeSeparators(configured));
 #ifdef Q_OS_WIN
   QString dir = QString::fromLocal8Bit(qgetenv("APPDATA"));
 #else
@@ -594,6 +628,7 @@ void MigrateSchema() {
 namespace {
 
 QSqlQuery Prepare(const QString& sql, const QVariantList& values) {
+  RefuseInAbandonedTransaction();
   if (!Connection().isOpen()) OpenDatabase();
   QSqlQuery q(Connection());
   q.setForwardOnly(true);
@@ -608,6 +643,7 @@ QSqlQuery Exec(const QString& sql, const QVariantList& values) {
   // The server prepares only queries and row changes: any other statement without values (a
   // transaction's, a table's, a grant) is sent as it is.
   if (values.isEmpty() && CurrentEngine() == Engine::Postgres) {
+    RefuseInAbandonedTransaction();
     if (!Connection().isOpen()) OpenDatabase();
     QSqlQuery q(Connection());
     q.setForwardOnly(true);
@@ -636,12 +672,9 @@ QVariant Scalar(const QString& sql, const QVariantList& values) {
 
 QStringList TableColumns(const QString& table) {
   QStringList names;
-  for (const CatalogueColumn& c : CatalogueColumns(table)) names << c.name;
+  for (const CatalogueColumn& c : CatalogueColumns(table))
+    if (c.name != kOwnerColumn) names << c.name;  // the server's own, never the program's
   return names;
-}
-
-namespace {
-int g_transactionDepth = 0;
 }
 
 // Nested transactions become savepoints, so a whole run can wrap smaller all-or-nothing steps.
@@ -655,6 +688,12 @@ Transaction::Transaction() : level_(g_transactionDepth) {
 Transaction::~Transaction() {
   if (done_) return;
   --g_transactionDepth;
+  if (level_ <= g_abandonedLevel) {
+    // Rolled back when its statement failed (a savepoint is rolled back again: it is still there).
+    const bool whole = g_abandonedLevel == 0;
+    g_abandonedLevel = -1;
+    if (whole) return;
+  }
   if (level_ == 0) {
     TryExec(QStringLiteral("ROLLBACK"));
   } else {

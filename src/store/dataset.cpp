@@ -4,10 +4,12 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <cmath>
 
 #include "store/database.h"
 #include "store/engine.h"
 #include "store/numbers.h"
+#include "store/schema.h"
 
 namespace ravelta {
 
@@ -37,12 +39,21 @@ QString Dataset::updateTable() const {
 void Dataset::open() {
   QSqlQuery q = Exec(sql(), values_);
   const QSqlRecord rec = q.record();
+  // On PostgreSQL the adviser's column stays out of every list (and so out of exports and
+  // printouts), and names come back as the program declares them ("Id", not the server's "id").
+  const bool shared = CurrentEngine() == Engine::Postgres;
   QStringList cols;
-  for (int i = 0; i < rec.count(); ++i) cols << rec.fieldName(i);
+  QList<int> fields;
+  for (int i = 0; i < rec.count(); ++i) {
+    const QString name = rec.fieldName(i);
+    if (shared && name == kOwnerColumn) continue;
+    cols << (shared ? DeclaredColumnName(updateTable(), name) : name);
+    fields << i;
+  }
   QVector<QVector<QVariant>> rows;
   while (q.next()) {
     QVector<QVariant> row(cols.size());
-    for (int i = 0; i < cols.size(); ++i) row[i] = q.value(i);
+    for (int i = 0; i < cols.size(); ++i) row[i] = q.value(fields[i]);
     rows.push_back(std::move(row));
   }
   columns_ = cols;
@@ -170,7 +181,10 @@ QVariant Dataset::fromText(const QString& column, const QString& text) const {
     const auto v = TextToReal(text);
     if (!v) throw DbError(QStringLiteral("\u201E%1\u201D nie jest poprawną liczbą (pole %2).").arg(text, column));
     const bool real = type == QLatin1String("real") || type == QLatin1String("double precision");
-    if (!real && *v == std::floor(*v)) return QVariant(qlonglong(*v));
+    if (!real && *v == std::floor(*v) && std::fabs(*v) < 9e15) return QVariant(qlonglong(*v));
+    // PostgreSQL's integer column would round a fraction silently; SQLite keeps it as typed.
+    if (!real && CurrentEngine() == Engine::Postgres)
+      throw DbError(QStringLiteral("\u201E%1\u201D nie jest liczbą całkowitą (pole %2).").arg(text, column));
     return *v;
   }
   return text;
@@ -218,6 +232,10 @@ void Dataset::post() {
   QVariantList vals;
   for (int c : std::as_const(changed_)) {
     if (c == idCol) continue;
+    // A text put into a number column is converted here, or refused before anything is written
+    // (SQLite would keep "12x" where PostgreSQL refuses it mid-statement).
+    if (buffer_[c].typeId() == QMetaType::QString && IsNumberColumnType(columnType(columns_[c])))
+      buffer_[c] = fromText(columns_[c], buffer_[c].toString());
     names << columns_[c];
     vals << buffer_[c];
   }

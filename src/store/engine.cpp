@@ -10,6 +10,31 @@
 
 namespace ravelta {
 
+namespace {
+
+// Why a server refused the connection, in the user's words; libpq's own (English) text after it.
+QString ConnectionFailure(const QString& driverText) {
+  const QString text = driverText.trimmed();
+  const auto has = [&text](const char* part) { return text.contains(QLatin1String(part), Qt::CaseInsensitive); };
+  QString why;
+  if (has("password authentication failed") || has("no password supplied") || has("authentication failed"))
+    why = QStringLiteral("błędna nazwa użytkownika lub hasło");
+  else if (has("does not exist") && has("database"))
+    why = QStringLiteral("na serwerze nie ma bazy o tej nazwie");
+  else if (has("role") && has("does not exist"))
+    why = QStringLiteral("błędna nazwa użytkownika lub hasło");
+  else if (has("could not connect") || has("connection refused") || has("timeout expired") || has("could not translate host") ||
+           has("no route to host") || has("network is unreachable") || has("failed:"))
+    why = QStringLiteral("serwer nie odpowiada (sprawdź nazwę serwera i port; serwer może być wyłączony)");
+  else if (has("not permitted") || has("no pg_hba.conf entry"))
+    why = QStringLiteral("serwer nie przyjmuje połączeń tego użytkownika z tego komputera");
+  else
+    why = QStringLiteral("serwer odmówił połączenia");
+  return text.isEmpty() ? why + QLatin1Char('.') : QStringLiteral("%1 (%2).").arg(why, text);
+}
+
+}  // namespace
+
 Engine CurrentEngine() { return IsPostgresUrl(DatabasePath()) ? Engine::Postgres : Engine::Sqlite; }
 
 void ConnectPostgres(const PostgresUrl& url) {
@@ -39,7 +64,7 @@ void ConnectPostgres(const PostgresUrl& url) {
   db.setPassword(url.password);
   db.setDatabaseName(url.dbname);
   db.setConnectOptions(QStringLiteral("connect_timeout=10"));
-  if (!db.open()) fail(db.lastError().databaseText().trimmed());
+  if (!db.open()) fail(ConnectionFailure(db.lastError().databaseText()));
   // A writer waits at most 5 s for another adviser's lock, then gets the busy message.
   QSqlQuery q(db);
   if (!q.exec(QStringLiteral("SET lock_timeout = '5s'"))) fail(q.lastError().databaseText().trimmed());
@@ -97,6 +122,30 @@ QVariant InsertReturningId(const QString& insertSql, const QVariantList& values)
     return id;
   }
   return Exec(insertSql, values).lastInsertId();
+}
+
+bool SqliteLikeMatches(const QString& pattern, const QString& text) {
+  const QList<uint> p = pattern.toUcs4();
+  const QList<uint> t = text.toUcs4();
+  const auto fold = [](uint c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+  // Greedy with backtracking to the last "%": linear for the usual patterns.
+  qsizetype pi = 0, ti = 0, star = -1, resume = 0;
+  while (ti < t.size()) {
+    if (pi < p.size() && p[pi] == '%') {
+      star = pi++;
+      resume = ti;
+    } else if (pi < p.size() && (p[pi] == '_' || fold(p[pi]) == fold(t[ti]))) {
+      ++pi;
+      ++ti;
+    } else if (star >= 0) {
+      pi = star + 1;
+      ti = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (pi < p.size() && p[pi] == '%') ++pi;
+  return pi == p.size();
 }
 
 }  // namespace ravelta

@@ -52,4 +52,9 @@ bool IsDatabaseOwner();
 // PostgreSQL the statement's own "RETURNING Id". Throws DbError.
 QVariant InsertReturningId(const QString& insertSql, const QVariantList& values);
 
+// SQLite's LIKE, worked out in the program so that both engines give its answer: "%" any run
+// of characters, "_" one character, A-Z equal to a-z, every other character only to itself,
+// no escape character.
+bool SqliteLikeMatches(const QString& pattern, const QString& text);
+
 }  // namespace ravelta

@@ -27,14 +27,15 @@ PickLists RefreshPickLists() {
   const QString empty;
 
   // Natural fertiliser kinds, in table order, then the three bought-in kinds.
-  p.naturalFertiliserKinds = Texts({QStringLiteral("select distinct system_rodzaj from vesk_prod_nawoz_natural"),
-                                    QStringLiteral("order by id")});
+  p.naturalFertiliserKinds = Texts({QStringLiteral("select system_rodzaj from vesk_prod_nawoz_natural"),
+                                    QStringLiteral("group by system_rodzaj order by min(id)")});
   p.naturalFertiliserKinds << PurchasedNaturalKinds();
   KeepFirstOfEach(p.naturalFertiliserKinds);
 
   // Animal groups, after the mixed manure.
   p.animalGroups << QStringLiteral("Mieszane")
-                 << Texts({QStringLiteral("select distinct grupa_zwierze from vesk_prod_nawoz_natural"), QStringLiteral("order by id")});
+                 << Texts({QStringLiteral("select grupa_zwierze from vesk_prod_nawoz_natural"),
+                                         QStringLiteral("group by grupa_zwierze order by min(id)")});
 
   // The crops of the uptake table, each name once, into six lists.
   QStringList crops =

@@ -29,6 +29,11 @@ const TableDef& Table(const QString& name);
 // farm data, the owner column (kOwnerColumn) the server fills with the adviser's role.
 QString CreateTableStatement(const QString& name, Engine engine = Engine::Sqlite);
 
+// A column name as the program declares it in `table` ("Id", "dawka_P2O5"), for a name the
+// server reports folded to lower case; any table's declaration when `table` is not one of the
+// program's; `name` itself when no table has it.
+QString DeclaredColumnName(const QString& table, const QString& name);
+
 // The statements of MigrateSchema, in order: 54 steps of the program's schema history, the
 // last of them four statements.
 // None on PostgreSQL: its databases are created whole, and there is no older layout there.

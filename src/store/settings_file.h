@@ -8,6 +8,10 @@
 
 namespace ravelta {
 
+// The key naming the database ("[baza]", "adres="): a postgresql:// address or a file; used when
+// neither --db nor RAVELTA_DB names one.
+inline const QString kDatabaseSettingKey = QStringLiteral("baza/adres");
+
 // The program's settings file (user configuration folder). RAVELTA_SETTINGS overrides its
 // path (tests).
 QString SettingsPath();

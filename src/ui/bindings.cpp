@@ -25,6 +25,7 @@
 #include "ui/pick_list_source.h"
 #include "ui/dialog_service.h"
 #include "store/pick_lists.h"
+#include "store/engine.h"
 
 namespace ravelta {
 namespace {
@@ -32,8 +33,7 @@ namespace {
 Q_LOGGING_CATEGORY(lcBindings, "ravelta.ui.bindings")
 
 bool IsNumberColumn(const Dataset* ds, const QString& column) {
-  const QString type = ds->columnType(column);
-  return type == QLatin1String("real") || type == QLatin1String("int");
+  return IsNumberColumnType(ds->columnType(column));
 }
 
 // Writes a typed text into the row; on a refused value the field shows the row's value again.

@@ -1,15 +1,18 @@
 // The store on a shared PostgreSQL server (a private one the tests start), beside SQLite.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include "common/command_output.h"
+#include "common/settings_file.h"
 #include "common/test_db.h"
 #include "postgres_server.h"
 #include "app/create_db_command.h"
+#include "store/command_line.h"
 #include "store/database.h"
 #include "store/database_setup.h"
 #include "store/database_url.h"
@@ -18,6 +21,7 @@
 #include "store/reference_data.h"
 #include "app/refresh_command.h"
 #include "store/schema.h"
+#include "store/settings_file.h"
 
 using namespace ravelta;
 using ravelta::test::PostgresServer;
@@ -145,6 +149,52 @@ TEST(DatabaseUrl, MessagesNameTheDatabaseWithoutItsPassword) {
   SetDatabasePath(QString());
 }
 
+TEST(DatabaseUrl, TheDatabaseComesFromTheOptionThenRaveltaDbThenTheSettingsFile) {
+  test::TempSettingsFile settings;
+  const QByteArray savedEnv = qgetenv("RAVELTA_DB");
+  qunsetenv("RAVELTA_DB");
+  const QString shared = QStringLiteral("postgresql://jan@serwer.biuro:5432/ravelta");
+  EXPECT_TRUE(DefaultDatabasePath().endsWith(QStringLiteral("/Baza_vesk2.db")));
+  settings.set(kDatabaseSettingKey, shared);
+  EXPECT_EQ(DefaultDatabasePath(), shared);
+  settings.set(kDatabaseSettingKey, QStringLiteral("klienci/nowak.db"));  // a file, from the home folder
+  EXPECT_EQ(DefaultDatabasePath(), QDir::home().filePath(QStringLiteral("klienci/nowak.db")));
+  settings.set(kDatabaseSettingKey, shared);
+  qputenv("RAVELTA_DB", "/tmp/inna.db");
+  EXPECT_EQ(DefaultDatabasePath(), QStringLiteral("/tmp/inna.db"));
+  qputenv("RAVELTA_DB", "postgresql://ewa:haslo@serwer/ravelta");
+  EXPECT_EQ(DefaultDatabasePath(), QStringLiteral("postgresql://ewa:haslo@serwer/ravelta"));
+  // The window's and every command's --db takes an address as it is (not as a relative file).
+  QStringList window{QStringLiteral("ravelta"), QStringLiteral("--db"), shared};
+  ApplyDatabaseOption(window);
+  EXPECT_EQ(DatabasePath(), shared);
+  EXPECT_EQ(window, QStringList{QStringLiteral("ravelta")});
+  if (savedEnv.isEmpty())
+    qunsetenv("RAVELTA_DB");
+  else
+    qputenv("RAVELTA_DB", savedEnv);
+  SetDatabasePath(QString());
+}
+
+// The agency import matches crops in the program, as SQLite's LIKE does, so that PostgreSQL
+// (whose LIKE tells A from a and whose lower() folds Ł) gives the same crop.
+TEST(Engine, LikeMatchesAsSqlitesOwnLike) {
+  test::TempDatabase db(test::TempDatabase::Fill::Empty);
+  const char* const cases[][2] = {
+      {"pszenica ozima%", "Pszenica ozima"}, {"PSZENICA%", "pszenica jara"}, {"łąka%", "Łąka trwała"},
+      {"Łąka%", "Łąka trwała"},             {"żyto%", "ŻYTO"},              {"rzepak_ozimy%", "rzepak ozimy"},
+      {"rzepak_ozimy%", "rzepakXozimy, jary"}, {"a%b%", "aXXbYY"},         {"a%b", "aXXbYY"},
+      {"%", ""},                             {"owies%", "owie"},            {"100%%", "100% x"},
+      {"kukurydza, z. m.%", "Kukurydza, z. m."}, {"_ąka%", "łąka"},       {"ą%", "Ą"},
+  };
+  for (const auto& c : cases) {
+    const QString pattern = QString::fromUtf8(c[0]);
+    const QString text = QString::fromUtf8(c[1]);
+    SCOPED_TRACE((pattern + QStringLiteral(" / ") + text).toStdString());
+    EXPECT_EQ(SqliteLikeMatches(pattern, text), Scalar(QStringLiteral("SELECT ? LIKE ?"), {text, pattern}).toBool());
+  }
+}
+
 // A database of its own per test, owned by the owner role, as the office's administrator makes it.
 class OnPostgres : public ::testing::Test {
  protected:
@@ -267,14 +317,34 @@ TEST_F(OnPostgres, ARowHeldByAnotherWriterGivesTheBusyMessageAfterTheLockTimeout
   EXPECT_EQ(Scalar(QStringLiteral("SELECT okres FROM vesk_djp WHERE gatunek_zwierzat='Test'")).isNull(), true);
 }
 
-TEST_F(OnPostgres, AWrongPasswordIsRefusedNamingTheDatabaseWithoutIt) {
-  As(QStringLiteral("jan"), QStringLiteral("Zle-Haslo-77"));
-  const QString message = Message([] { OpenDatabase(); });
-  EXPECT_TRUE(message.startsWith(QStringLiteral("Nie można połączyć się z bazą danych „postgresql://jan@127.0.0.1:%1/%2”: ")
-                                     .arg(server_->port())
-                                     .arg(dbname_)))
-      << message.toStdString();
-  EXPECT_FALSE(message.contains(QStringLiteral("Zle-Haslo-77")));
+TEST_F(OnPostgres, AWrongPasswordOrNoServerIsRefusedInPolishNamingTheDatabaseWithoutThePassword) {
+  const struct {
+    QString db;
+    QString shown;
+    QString reason;
+  } cases[] = {
+      {server_->url(QStringLiteral("jan"), QStringLiteral("Zle-Haslo-77"), dbname_),
+       QStringLiteral("postgresql://jan@127.0.0.1:%1/%2").arg(server_->port()).arg(dbname_),
+       QStringLiteral("błędna nazwa użytkownika lub hasło")},
+      {server_->url(QStringLiteral("nieznany"), QStringLiteral("Zle-Haslo-77"), dbname_),
+       QStringLiteral("postgresql://nieznany@127.0.0.1:%1/%2").arg(server_->port()).arg(dbname_),
+       QStringLiteral("błędna nazwa użytkownika lub hasło")},
+      {server_->url(QStringLiteral("jan"), QStringLiteral("jan-haslo"), QStringLiteral("brak_bazy")),
+       QStringLiteral("postgresql://jan@127.0.0.1:%1/brak_bazy").arg(server_->port()),
+       QStringLiteral("na serwerze nie ma bazy o tej nazwie")},
+      // Nobody listens on port 1.
+      {QStringLiteral("postgresql://jan:Zle-Haslo-77@127.0.0.1:1/%1").arg(dbname_),
+       QStringLiteral("postgresql://jan@127.0.0.1:1/%1").arg(dbname_), QStringLiteral("serwer nie odpowiada")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.db.toStdString());
+    const auto r = test::RunCaptured(RunRefreshCommand, {QStringLiteral("--db"), c.db});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("Nie można połączyć się z bazą danych „%1”: %2").arg(c.shown, c.reason)))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("Zle-Haslo-77")));
+    EXPECT_FALSE(r.err.contains(QStringLiteral("jan-haslo")));
+  }
   // A database that exists but holds no tables of the program.
   As(QStringLiteral("ravelta_wlasciciel"), QStringLiteral("wlasciciel"));
   EXPECT_TRUE(Message([] { OpenExistingDatabase(); }).contains(QStringLiteral("nie zawiera tabel programu RAVELTA")));
@@ -294,12 +364,21 @@ TEST_F(OnPostgres, CreateDbBuildsOnceRefusesABuiltDatabaseAndReplacesOnlyWhenAsk
   EXPECT_FALSE(again.err.contains(QStringLiteral(":wlasciciel@"))) << "the password shown";
   EXPECT_EQ(test::RowCount(QStringLiteral("vesk_gospodarstwa")), 1);
 
-  CreateDatabase(true);
+  const auto replaced = test::RunCaptured(RunCreateDbCommand, {QStringLiteral("--db"), url, QStringLiteral("--replace")});
+  EXPECT_EQ(replaced.status, 0) << replaced.err.toStdString();
   EXPECT_EQ(test::RowCount(QStringLiteral("vesk_gospodarstwa")), 0);
+  EXPECT_EQ(test::RowCount(QStringLiteral("vesk_nawozy")), 179);
   // The grants are made again: an adviser works at once.
   As(QStringLiteral("jan"), QStringLiteral("jan-haslo"));
   Exec(QStringLiteral("INSERT INTO vesk_gospodarstwa (rok, rolnik) VALUES (2025, 'Nowak')"));
   EXPECT_EQ(test::RowCount(QStringLiteral("vesk_gospodarstwa")), 1);
+
+  // A file is always replaced (with its backup): --replace there is a mistake, refused untouched.
+  test::TempDatabase file;
+  const auto onFile = test::RunCaptured(RunCreateDbCommand, {QStringLiteral("--db"), file.path(), QStringLiteral("--replace")});
+  EXPECT_EQ(onFile.status, 1);
+  EXPECT_TRUE(onFile.err.startsWith(QStringLiteral("Opcja --replace dotyczy tylko bazy PostgreSQL"))) << onFile.err.toStdString();
+  EXPECT_TRUE(QDir(file.dir()).entryList({QStringLiteral("*.bak")}).isEmpty());
 }
 
 TEST_F(OnPostgres, AnAdvisersLoginLeavesTheReferenceDataAndRefreshIsTheOwners) {
