@@ -766,6 +766,18 @@ ImportResult ImportFile(ImportKind kind, const QString& path, const QString& rok
   return result;
 }
 
+QString PanelText(const ImportResult& result) {
+  QStringList text = result.notes;
+  if (!text.isEmpty()) text << QString();
+  return (text + result.lines).join(QLatin1Char('\n'));
+}
+
+QString RegistryAgainQuestion(const QString& rok) {
+  return QStringLiteral("Lista zwierząt roku %1 ma już pozycje z importu IRZ. Zaczytać plik mimo to? Zwierzęta z pliku "
+                        "zaczytanego drugi raz zostaną policzone dwa razy.")
+      .arg(rok);
+}
+
 QString RegistryGroupsSql() {
   return QStringLiteral("Select gatunek_zwierzat, count(ilosc) ilosc, min(nr_dzialalnosci) nr_dzialalnosci\n"
                         "FROM vesk_irz\nWHERE gatunek_zwierzat IS NOT NULL AND ilosc IS NOT NULL\n"
