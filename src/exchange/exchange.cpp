@@ -7,8 +7,6 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QSqlQuery>
-#include <QStringConverter>
-#include <QStringDecoder>
 #include <cmath>
 
 #include "farm/farms.h"
@@ -75,139 +73,23 @@ void InsertRow(const QString& table, const QStringList& columns, const QVariantL
 }
 
 // --- Reading a file ---------------------------------------------------------------------
-//
-// A file is read twice, a block at a time, so that memory stays bounded by the longest line
-// whatever the file's size: first its bytes are checked (size, line lengths, encoding), then
-// its records are read one by one while they are stored.
 
-constexpr qint64 kBlock = 64 * 1024;
-constexpr qint64 kMaxLineBytes = 64 * 1024;  // far above any line of the four kinds
-constexpr int kPanelLines = 1000;           // lines kept for the text panel
+constexpr int kPanelLines = 1000;  // lines kept for the text panel
 
 // The largest file of each kind: a farm's parcels or fields are a few hundred kilobytes, a
-// registry file of the largest herds a few megabytes.
-qint64 MaxFileBytes(ImportKind kind) {
+// registry file of the largest herds a few megabytes. No line of the four kinds comes near
+// 64 KB.
+CsvLimits LimitsOf(ImportKind kind) {
+  CsvLimits limits;
   switch (kind) {
     case ImportKind::Arimr:
-    case ImportKind::Lab: return 16 << 20;
-    case ImportKind::Irz: return 64 << 20;
-    case ImportKind::Cc: return 4 << 20;
+    case ImportKind::Lab: limits.maxFileBytes = 16 << 20; break;
+    case ImportKind::Irz: limits.maxFileBytes = 64 << 20; break;
+    case ImportKind::Cc: limits.maxFileBytes = 4 << 20; break;
   }
-  return 4 << 20;
-}
-
-QString Megabytes(qint64 bytes) { return RealToText(std::round(double(bytes) / (1 << 20) * 10) / 10); }
-
-[[noreturn]] void RefuseLongLine(int line) {
-  throw DbError(QStringLiteral("Wiersz %1 jest za długi (ponad %2 KB): to nie jest plik tego rodzaju.")
-                    .arg(line)
-                    .arg(kMaxLineBytes / 1024) +
-                kNothingStored);
-}
-
-// What the first reading finds: the encoding and where the text starts (after a byte-order
-// mark).
-struct FileEncoding {
-  QStringConverter::Encoding encoding = QStringConverter::Utf8;
-  bool cp1250 = false;
-  qint64 textStart = 0;
-};
-
-// Checks UTF-8 byte by byte across blocks, counting lines (LF, CRLF or CR each end one).
-class Utf8Scan {
- public:
-  void feed(const char* data, qint64 size) {
-    for (qint64 i = 0; i < size; ++i) {
-      const auto b = static_cast<unsigned char>(data[i]);
-      if (b == '\n' || b == '\r') {
-        if (need_ > 0) invalid();
-        if (!(b == '\n' && lastCr_)) ++line_;
-        lastCr_ = b == '\r';
-        lineBytes_ = 0;
-        continue;
-      }
-      lastCr_ = false;
-      if (++lineBytes_ > kMaxLineBytes) RefuseLongLine(line_);
-      if (need_ > 0) {
-        if (b >= low_ && b <= high_) {
-          low_ = 0x80, high_ = 0xBF;
-          if (--need_ == 0) multiByte_ = true;
-          continue;
-        }
-        invalid();  // the sequence broke off: this byte starts afresh
-      }
-      if (b < 0x80) continue;
-      low_ = 0x80, high_ = 0xBF;
-      if (b >= 0xC2 && b <= 0xDF) {
-        need_ = 1;
-      } else if (b >= 0xE0 && b <= 0xEF) {
-        need_ = 2;
-        if (b == 0xE0) low_ = 0xA0;
-        if (b == 0xED) high_ = 0x9F;
-      } else if (b >= 0xF0 && b <= 0xF4) {
-        need_ = 3;
-        if (b == 0xF0) low_ = 0x90;
-        if (b == 0xF4) high_ = 0x8F;
-      } else {
-        invalid();
-      }
-    }
-  }
-  void finish() {
-    if (need_ > 0) invalid();
-  }
-  bool multiByte() const { return multiByte_; }  // a valid multi-byte sequence was seen
-  int firstInvalidLine() const { return firstInvalid_; }  // 0: the whole file is valid UTF-8
-
- private:
-  void invalid() {
-    need_ = 0;
-    if (firstInvalid_ == 0) firstInvalid_ = line_;
-  }
-  int line_ = 1, firstInvalid_ = 0, need_ = 0;
-  qint64 lineBytes_ = 0;
-  unsigned char low_ = 0x80, high_ = 0xBF;
-  bool lastCr_ = false, multiByte_ = false;
-};
-
-QFile& OpenForReading(QFile& file, const QString& path) {
-  if (path.isEmpty() || !file.exists()) throw DbError(QStringLiteral("Brak pliku o tej nazwie."));
-  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-    throw DbError(QStringLiteral("Nie można odczytać pliku \u201E%1\u201D.").arg(path));
-  return file;
-}
-
-// The first reading: the size of the file for its kind, the length of its lines, and its
-// encoding. A byte-order mark names the encoding; otherwise a file that is valid UTF-8 is
-// UTF-8, one without a single valid multi-byte sequence is Windows-1250 (the Polish 8-bit code
-// page), and one that has both is refused: read either way, some of its letters would be wrong.
-FileEncoding ScanFile(const QString& path, ImportKind kind) {
-  QFile file(path);
-  OpenForReading(file, path);
-  const qint64 size = file.size();
-  if (size > MaxFileBytes(kind))
-    throw DbError(QStringLiteral("Plik ma %1 MB, a plik tego rodzaju najwyżej %2 MB: to nie jest plik tego rodzaju.")
-                      .arg(Megabytes(size), Megabytes(MaxFileBytes(kind))) +
-                  kNothingStored);
-  FileEncoding found;
-  const QByteArray head = file.peek(4);
-  if (const auto bom = QStringConverter::encodingForData(head)) {
-    found.encoding = *bom;
-    found.textStart = *bom == QStringConverter::Utf8 ? 3 : (*bom == QStringConverter::Utf16LE || *bom == QStringConverter::Utf16BE) ? 2 : 4;
-    if (*bom != QStringConverter::Utf8) return found;  // line lengths are checked as the text is read
-    file.seek(found.textStart);
-  }
-  Utf8Scan scan;
-  QByteArray block;
-  while (!(block = file.read(kBlock)).isEmpty()) scan.feed(block.constData(), block.size());
-  if (file.error() != QFileDevice::NoError)
-    throw DbError(QStringLiteral("Nie można odczytać pliku \u201E%1\u201D.").arg(path));
-  scan.finish();
-  if (scan.firstInvalidLine() == 0) return found;
-  if (scan.multiByte() || found.textStart > 0)
-    throw DbError(QStringLiteral("Plik ma mieszane kodowanie znaków (wiersz %1).").arg(scan.firstInvalidLine()));
-  found.cp1250 = true;
-  return found;
+  limits.maxLineBytes = 64 * 1024;
+  limits.refusalNote = kNothingStored;
+  return limits;
 }
 
 // Asks the caller every 100 records, and at the end, whether to go on.
@@ -224,55 +106,38 @@ class Progress {
   qint64 records_ = 0;
 };
 
-// The second reading: records of fields, one at a time. A field that starts with a double
-// quote runs to the matching quote, separators and line breaks included, and a doubled quote
-// inside stands for one; anywhere else a quote is an ordinary character. Lines end with LF,
-// CRLF or CR. The header lines, and records with nothing in them but blanks (a line of
-// separators), are passed over; a record with a NUL character is refused. A file without one
-// record to read is refused at its end.
+// The records of an imported file (read by CsvReader): the header lines, and records with
+// nothing in them but blanks (a line of separators), are passed over; a record with a NUL
+// character is refused. A file without one record to read is refused at its end.
 class ImportReader {
  public:
-  ImportReader(const QString& path, const FileEncoding& encoding, QChar separator, int headerLines,
-               const ImportProgress& progress)
-      : file_(path), separator_(separator), headerLines_(headerLines), progress_(progress) {
-    OpenForReading(file_, path);
-    total_ = file_.size();
-    file_.seek(encoding.textStart);
-    if (encoding.cp1250) {
-      decoder_ = QStringDecoder("windows-1250");
-      if (!decoder_.isValid())
-        throw DbError(QStringLiteral("Nie można odczytać pliku: nie jest zapisany w UTF-8, a program nie ma dekodera "
-                                     "kodowania windows-1250. Zapisz plik w UTF-8 i spróbuj ponownie."));
-    } else {
-      decoder_ = QStringDecoder(encoding.encoding);
-    }
+  ImportReader(const QString& path, ImportKind kind, QChar separator, int headerLines, const ImportProgress& progress)
+      : csv_(path, separator, LimitsOf(kind)), headerLines_(headerLines), progress_(progress) {
+    csv_.setLineObserver([this](const QString& line) {
+      ++linesRead_;
+      if (panel_.size() < kPanelLines) panel_ << line;
+    });
   }
 
   // The next record with something in it; false at the end of the file.
   bool next(CsvRecord& record) {
     for (;;) {
-      if (!readRecord(record)) {
-        progress_.step(total_, total_, true);
+      if (!csv_.next(record)) {
+        progress_.step(csv_.size(), csv_.size(), true);
         if (data_ == 0) throw DbError(QStringLiteral("Plik nie zawiera danych do zaczytania."));
         return false;
       }
       if (record.line <= headerLines_) continue;
       bool blank = true;
-      for (const QString& f : std::as_const(record.fields)) {
-        for (QChar c : f)
-          if (!c.isSpace() && c != QChar(0)) {
-            blank = false;
-            break;
-          }
-        if (!blank) break;
-      }
+      for (const QString& f : std::as_const(record.fields))
+        for (QChar c : f) blank = blank && (c.isSpace() || c == QChar(0));
       if (blank) continue;
       for (const QString& f : std::as_const(record.fields))
         if (f.contains(QChar(0)))
           throw DbError(QStringLiteral("Wiersz %1: znak NUL w tekście, to nie jest plik tekstowy.").arg(record.line) +
                         kNothingStored);
       ++data_;
-      progress_.step(file_.pos(), total_, false);
+      progress_.step(csv_.position(), csv_.size(), false);
       return true;
     }
   }
@@ -286,118 +151,10 @@ class ImportReader {
   }
 
  private:
-  // The next physical line and what ended it ("" at the end of the file).
-  bool readLine(QString& text, QString& end) {
-    for (;;) {
-      qsizetype i = scanFrom_;
-      for (; i < pending_.size(); ++i) {
-        const QChar c = pending_[i];
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) break;
-      }
-      if (i < pending_.size()) {
-        const bool cr = pending_[i] == QLatin1Char('\r');
-        if (cr && i + 1 == pending_.size() && !atEnd_) {  // a CR at the block's end: LF may follow
-          scanFrom_ = i;
-          fill();
-          continue;
-        }
-        const qsizetype endLength = cr && i + 1 < pending_.size() && pending_[i + 1] == QLatin1Char('\n') ? 2 : 1;
-        text = pending_.left(i);
-        end = pending_.mid(i, endLength);
-        pending_.remove(0, i + endLength);
-        scanFrom_ = 0;
-        return took(text);
-      }
-      scanFrom_ = pending_.size();
-      if (pending_.size() > kMaxLineBytes) RefuseLongLine(lineNo_ + 1);
-      if (atEnd_) {
-        if (pending_.isEmpty()) return false;
-        text = pending_;
-        end.clear();
-        pending_.clear();
-        scanFrom_ = 0;
-        return took(text);
-      }
-      fill();
-    }
-  }
-
-  bool took(const QString& text) {
-    ++lineNo_;
-    ++linesRead_;
-    if (panel_.size() < kPanelLines) panel_ << text;
-    return true;
-  }
-
-  // Decodes the next block into the pending text; false (and atEnd_) when there is none.
-  bool fill() {
-    const QByteArray block = file_.read(kBlock);
-    if (file_.error() != QFileDevice::NoError)
-      throw DbError(QStringLiteral("Nie można odczytać pliku \u201E%1\u201D.").arg(file_.fileName()));
-    if (block.isEmpty()) {
-      atEnd_ = true;
-      return false;
-    }
-    pending_ += decoder_.decode(block);
-    return true;
-  }
-
-  bool readRecord(CsvRecord& record) {
-    QString text, end;
-    if (!readLine(text, end)) return false;
-    record.line = lineNo_;
-    record.fields.clear();
-    QString field;
-    bool quoted = false, fieldStart = true;
-    int quoteLine = lineNo_;
-    qsizetype length = 0;
-    for (;;) {
-      for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-          if (c != QLatin1Char('"')) {
-            field += c;
-          } else if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
-            field += c;
-            ++i;
-          } else {
-            quoted = false;
-          }
-        } else if (c == QLatin1Char('"') && fieldStart) {
-          quoted = true;
-          fieldStart = false;
-          quoteLine = lineNo_;
-        } else if (c == separator_) {
-          record.fields << field;
-          field.clear();
-          fieldStart = true;
-        } else {
-          field += c;
-          fieldStart = false;
-        }
-      }
-      if (!quoted) break;
-      // A quoted field goes on over the line break, kept as written.
-      field += end;
-      length += text.size();
-      if (length > kMaxLineBytes) RefuseLongLine(quoteLine);
-      if (!readLine(text, end))
-        throw DbError(QStringLiteral("Wiersz %1: cudzysłów nie został zamknięty.").arg(quoteLine) + kNothingStored);
-    }
-    record.fields << field;
-    return true;
-  }
-
-  QFile file_;
-  QStringDecoder decoder_;
-  QChar separator_;
+  CsvReader csv_;
   int headerLines_;
   Progress progress_;
-  qint64 total_ = 0;
-  QString pending_;
-  qsizetype scanFrom_ = 0;
-  bool atEnd_ = false;
-  int lineNo_ = 0, data_ = 0, linesRead_ = 0;
+  int data_ = 0, linesRead_ = 0;
   QStringList panel_;
 };
 
@@ -753,10 +510,9 @@ void CheckListedCrop(const ImportOptions& o) {
 ImportResult ImportFile(ImportKind kind, const QString& path, const QString& rok, const QString& rolnik,
                         const ImportOptions& options, const ImportProgress& progress) {
   if (kind == ImportKind::Lab) CheckListedCrop(options);
-  const FileEncoding encoding = ScanFile(path, kind);
   // The parcel file is comma-separated, the others use ";"; the herd-state file has eight
   // lines of headers, the others one.
-  ImportReader reader(path, encoding, kind == ImportKind::Arimr ? QLatin1Char(',') : QLatin1Char(';'),
+  ImportReader reader(path, kind, kind == ImportKind::Arimr ? QLatin1Char(',') : QLatin1Char(';'),
                       kind == ImportKind::Cc ? 8 : 1, progress);
   Transaction tx;
   ImportResult result;
@@ -769,6 +525,18 @@ ImportResult ImportFile(ImportKind kind, const QString& path, const QString& rok
   tx.commit();
   result.lines = reader.panelLines();
   return result;
+}
+
+QString PanelText(const ImportResult& result) {
+  QStringList text = result.notes;
+  if (!text.isEmpty()) text << QString();
+  return (text + result.lines).join(QLatin1Char('\n'));
+}
+
+QString RegistryAgainQuestion(const QString& rok) {
+  return QStringLiteral("Lista zwierząt roku %1 ma już pozycje z importu IRZ. Zaczytać plik mimo to? Zwierzęta z pliku "
+                        "zaczytanego drugi raz zostaną policzone dwa razy.")
+      .arg(rok);
 }
 
 QString RegistryGroupsSql() {

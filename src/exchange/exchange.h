@@ -64,6 +64,14 @@ struct ImportResult {
 ImportResult ImportFile(ImportKind kind, const QString& path, const QString& rok, const QString& rolnik,
                         const ImportOptions& options = {}, const ImportProgress& progress = {});
 
+// The text panel after an import: the notes (what was passed over), an empty line, then the
+// file's lines as read.
+QString PanelText(const ImportResult& result);
+
+// Asked before a registry import into a year whose livestock list already holds positions of
+// one.
+QString RegistryAgainQuestion(const QString& rok);
+
 // The registry's groups as the last import made them positions: each category of the animals
 // on the farm on "stan na", their number and the holding (the screen's group grid).
 QString RegistryGroupsSql();

@@ -1,8 +1,10 @@
 #pragma once
 // "Import / eksport danych": the farm, field, livestock and record lists written as CSV
 // files, and the agency's parcel list, a laboratory's fields, the animal registry and the herd
-// states read into the farm's year. The reading and writing are the core's (exchange.h).
+// states read into the farm's year. The reading and writing are the core's (exchange.h); the
+// layout is the form exchange_screen.ui.
 #include <QWidget>
+#include <memory>
 
 #include "exchange/exchange.h"
 #include "store/dataset.h"
@@ -14,8 +16,11 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 class QTableView;
+
+namespace Ui {
+class ExchangeScreen;
+}
 
 namespace ravelta {
 
@@ -29,24 +34,24 @@ class ExchangeScreen : public QWidget {
   static constexpr char kForm[] = "Form19";  // the window's object name
   static constexpr ScreenId kId = ScreenId::Exchange;
   ExchangeScreen(const ScreenKit& kit, FieldSession& session, HerdSession& herd, RecordsSession& records, QWidget* parent = nullptr);
+  ~ExchangeScreen() override;
 
   // Controls, for tests.
-  QPlainTextEdit* log() const { return log_; }
-  QLabel* counter() const { return counter_; }
-  QLineEdit* fieldNumber() const { return nrPola_; }
-  QComboBox* cropList() const { return crop_; }
-  QCheckBox* fillCheck() const { return fill_; }
-  QCheckBox* previousCropCheck() const { return previous_; }
-  QDateEdit* dateEdit() const { return stanNa_; }
-  QTableView* recordGrid() const { return recordGrid_; }
-  QTableView* groupGrid() const { return groupGrid_; }
+  QPlainTextEdit* log() const;
+  QLabel* counter() const;
+  QLineEdit* fieldNumber() const;
+  QComboBox* cropList() const;
+  QCheckBox* fillCheck() const;
+  QCheckBox* previousCropCheck() const;  // the farm screen's "przedplon", shown only
+  QDateEdit* dateEdit() const;
+  QTableView* recordGrid() const;
+  QTableView* groupGrid() const;
 
  public slots:
   // The buttons run these; the imports also when another screen opens this one asking for
   // them (OpenRequest).
   void clearLog();                         // the second "X"
-  void importArimr();                      // "Import ARiMR - plik csv"
-  void importArimr(bool previousCrop);     // the farm screen's "Import ARiMR" with its "przedplon"
+  void importArimr();                      // "Import ARiMR - plik csv", with the farm's "przedplon"
   void importTellak();                     // "Import danych TELLAK csv"
   void importIrz();                        // "Import IRZ - plik csv"
   void importStanyCc();                    // "Import stany CC - plik csv"
@@ -59,7 +64,6 @@ class ExchangeScreen : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void buildUi();
   void runImport(ImportKind kind);
   void writeExport(const QStringList& records, const QString& defaultName);
   void exportList(const Dataset* shown, int onlyRow, ExportKind kind, const QString& defaultName);
@@ -67,23 +71,15 @@ class ExchangeScreen : public QWidget {
   void openGrids();
   void refreshLists(ImportKind kind);
   void openedFor(OpenRequest request);
+  void showState();
 
   ScreenKit kit_;
   FieldSession& session_;
   HerdSession& herd_;
   RecordsSession& records_;
   Dataset irz_;     // the record grid: vesk_irz
-  Dataset groups_;  // the group grid
-  QLabel* heading_ = nullptr;
-  QPlainTextEdit* log_ = nullptr;
-  QLabel* counter_ = nullptr;
-  QLineEdit* nrPola_ = nullptr;
-  QComboBox* crop_ = nullptr;
-  QCheckBox* fill_ = nullptr;
-  QCheckBox* previous_ = nullptr;
-  QDateEdit* stanNa_ = nullptr;
-  QTableView* recordGrid_ = nullptr;
-  QTableView* groupGrid_ = nullptr;
+  Dataset groups_;  // the group grid: the positions the last registry import made
+  std::unique_ptr<Ui::ExchangeScreen> ui_;
 };
 
 }  // namespace ravelta

@@ -369,24 +369,28 @@ void WriteCopy(Dataset& records, const RecordCopy& copy) {
 
 namespace {
 
-// The rows a copy writes: no fertiliser yet, and (when `scope` is given) the farm and year.
-struct CopyScope {
-  QString rok, rolnik;
-};
-bool IsCopyTarget(const Dataset& records, int row, const std::optional<CopyScope>& scope) {
+// The rows a copy writes: no fertiliser yet, of the farm and the year.
+bool IsCopyTarget(const Dataset& records, int row, const QString& rok, const QString& rolnik) {
   const auto text = [&](const char* column) { return records.textAt(row, records.columnIndex(QLatin1String(column))); };
-  if (!text("rodzaj_nawozu").isEmpty()) return false;
-  return !scope || (text("rolnik") == scope->rolnik && text("rok_zbioru") == scope->rok);
+  return text("rodzaj_nawozu").isEmpty() && text("rolnik") == rolnik && text("rok_zbioru") == rok;
 }
 
-int CopyToTargets(Dataset& records, const RecordCopy& copy, const std::optional<CopyScope>& scope) {
+}  // namespace
+
+int CountCopyTargets(const Dataset& records, const QString& rok, const QString& rolnik) {
+  int n = 0;
+  for (int i = 0; i < records.rowCount(); ++i) n += IsCopyTarget(records, i, rok, rolnik);
+  return n;
+}
+
+int CopyToEmptyRecords(Dataset& records, const RecordCopy& copy, const QString& rok, const QString& rolnik) {
   return KeepingListInStep(records, [&] {
     Transaction tx;
     RecordLookups lookups;
     const int current = records.currentRow();
     int written = 0;
     for (int i = 0; i < records.rowCount(); ++i) {
-      if (!IsCopyTarget(records, i, scope)) continue;
+      if (!IsCopyTarget(records, i, rok, rolnik)) continue;
       records.setCurrentRow(i);
       WriteCopy(records, copy);
       records.post();
@@ -399,19 +403,13 @@ int CopyToTargets(Dataset& records, const RecordCopy& copy, const std::optional<
   });
 }
 
-}  // namespace
-
-int CountCopyTargets(const Dataset& records, const QString& rok, const QString& rolnik) {
-  int n = 0;
-  for (int i = 0; i < records.rowCount(); ++i) n += IsCopyTarget(records, i, CopyScope{rok, rolnik});
-  return n;
+QString CopyQuestion(int targets) {
+  return QStringLiteral("Skopiować do %1 %2?").arg(targets).arg(targets == 1 ? QStringLiteral("zabiegu") : QStringLiteral("zabiegów"));
 }
 
-int CopyToEmptyRecords(Dataset& records, const RecordCopy& copy, const QString& rok, const QString& rolnik) {
-  return CopyToTargets(records, copy, CopyScope{rok, rolnik});
+QString NoCopyTargetsMessage(const QString& rok) {
+  return QStringLiteral("Na liście nie ma zabiegu gospodarstwa z roku %1 bez nawozu: nic nie skopiowano.").arg(rok);
 }
-
-int CopyToEmptyRecords(Dataset& records, const RecordCopy& copy) { return CopyToTargets(records, copy, std::nullopt); }
 
 void OpenPlotPicker(Dataset& picker, const QString& rok, const QString& rolnik, const QString& sort) {
   // The field table has a date and an Id; the other orders name record columns it lacks.
@@ -433,6 +431,14 @@ void WritePickedPlot(Dataset& records, const Dataset& picker) {
   records.setValue(QStringLiteral("rodzaj_uprawy"), picker.value(QStringLiteral("gatunek_rosliny")));
   records.setValue(QStringLiteral("powierz_uprawy"), picker.value(QStringLiteral("powierz_uprawy")));
   records.setValue(QStringLiteral("powierz_zastos"), picker.value(QStringLiteral("powierz_uprawy")));
+}
+
+QString PlotPickProblem(const Dataset& records, const Dataset& picker, bool anyRecord) {
+  if (!picker.isOpen() || picker.isEmpty()) return QStringLiteral("Brak działek na liście.");
+  if (anyRecord) return QString();
+  if (!records.isOpen() || records.isEmpty() || records.currentRow() < 0 || !records.text(QStringLiteral("nr_dzialki")).isEmpty())
+    return QStringLiteral("Dodaj najpierw działkę.");
+  return QString();
 }
 
 int AddAllPlots(Dataset& records, Dataset& picker, const QString& rok, const QString& rolnik) {
@@ -480,6 +486,13 @@ PlanCheck CheckPlotAgainstPlan(const QString& rolnik, const QString& rok, const 
     check.maximum = OptionalNumber(field.value(1));
   }
   return check;
+}
+
+std::optional<PlanCheck> CheckRecordAgainstPlan(const Dataset& records) {
+  if (!records.isOpen() || records.currentRow() < 0) return std::nullopt;
+  const auto text = [&](const char* column) { return records.text(QLatin1String(column)); };
+  if (text("nr_dzialki").isEmpty()) return std::nullopt;
+  return CheckPlotAgainstPlan(text("rolnik"), text("rok_zbioru"), text("nr_dzialki"), text("nr_pola"));
 }
 
 namespace {

@@ -146,9 +146,10 @@ void WriteCopy(Dataset& records, const RecordCopy& copy);
 // tells beforehand (for "Skopiować do 4 zabiegów?").
 int CountCopyTargets(const Dataset& records, const QString& rok, const QString& rolnik);
 int CopyToEmptyRecords(Dataset& records, const RecordCopy& copy, const QString& rok, const QString& rolnik);
-// The former form, bound to whatever is listed, other farms and years included; kept only
-// until the records screen asks with the count and passes its farm and year.
-int CopyToEmptyRecords(Dataset& records, const RecordCopy& copy);
+// The question asked before such a copy ("Skopiować do 4 zabiegów?"), and what is said when
+// the list holds no record of the farm and year to take it.
+QString CopyQuestion(int targets);
+QString NoCopyTargetsMessage(const QString& rok);
 
 // The plot picker: the farm's fields of the year ordered as the record list is sorted, where
 // the field table has those columns ("Data", "Id"), else by field and plot number.
@@ -156,6 +157,10 @@ void OpenPlotPicker(Dataset& picker, const QString& rok, const QString& rolnik, 
 // The picked field's plot, field number, crop and area (plot and fertilised) into the current
 // record (not posted).
 void WritePickedPlot(Dataset& records, const Dataset& picker);
+// Why "Wybierz działkę" cannot write the picked plot ("Brak działek na liście.", "Dodaj najpierw
+// działkę."): the picker has no field, or the record list no current record without a plot.
+// Empty when it can. `anyRecord` false asks about the picker only ("Wszystkie działki").
+QString PlotPickProblem(const Dataset& records, const Dataset& picker, bool anyRecord = false);
 // "Wszystkie działki": one record per picker row, from the first; the current record takes
 // the first unless it already has a plot. One transaction. Returns the records written.
 int AddAllPlots(Dataset& records, Dataset& picker, const QString& rok, const QString& rolnik);
@@ -176,6 +181,9 @@ struct PlanCheck {
 };
 PlanCheck CheckPlotAgainstPlan(const QString& rolnik, const QString& rok, const QString& nrDzialki,
                                const QString& nrPola);
+// The check of the current record's plot; nothing when there is no current record or it names
+// no plot.
+std::optional<PlanCheck> CheckRecordAgainstPlan(const Dataset& records);
 
 // The printout's rows: the record list as it stands, with the column "przekroczenie" holding
 // "!" where the record's field is over its plan, and "gospodarstwo_rok" naming each line's farm

@@ -1,74 +1,36 @@
 #include "plan/records_screen.h"
 
-#include <QButtonGroup>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QStyle>
-#include <QTableView>
-#include <QVBoxLayout>
-#include <algorithm>
 
-#include "farm/farms.h"
 #include "plan/field_session.h"
 #include "plan/records_session.h"
+#include "plan/records_view.h"
 #include "reports/report.h"
 #include "store/checked_number.h"
 #include "store/database.h"
 #include "store/dataset_model.h"
-#include "store/numbers.h"
-#include "ui/bindings.h"
 #include "store/pick_lists.h"
+#include "ui/bindings.h"
 #include "ui/report_preview.h"
+#include "ui_records_screen.h"  // the form, with every widget class it holds
 
 namespace ravelta {
-namespace {
-
-const QColor kRed(0xFF, 0, 0);
-
-QLineEdit* ResultField(const QString& name) {
-  QLineEdit* e = NumberEntry(name);
-  e->setReadOnly(true);
-  e->setMaximumWidth(70);
-  return e;
-}
-
-void SetRed(QLineEdit* e, bool red) {
-  QPalette p = e->palette();
-  p.setColor(QPalette::Text, red ? kRed : e->style()->standardPalette().color(QPalette::Text));
-  e->setPalette(p);
-}
-
-// The grid's widths, widened where the header or a date would be cut off at this font.
-void FitHeaders(QTableView* grid, const DatasetModel* model) {
-  const QFontMetrics fm(grid->font());
-  const int date = fm.horizontalAdvance(QStringLiteral("0000-00-00")) + 12;
-  for (int c = 0; c < model->gridColumns().size(); ++c) {
-    const GridColumn& col = model->gridColumns()[c];
-    int width = std::max(col.width, fm.horizontalAdvance(col.header) + 16);
-    if (col.column.startsWith(QLatin1String("data"))) width = std::max(width, date);
-    grid->setColumnWidth(c, width);
-  }
-}
-
-QString Number(const std::optional<double>& v) { return v ? RealToText(*v) : QString(); }
-
-}  // namespace
 
 RecordsScreen::RecordsScreen(const ScreenKit& kit, RecordsSession& records, FieldSession& session, QWidget* parent)
-    : QWidget(parent), kit_(kit), recordsSession_(records), session_(session), records_(records.records()) {
+    : QWidget(parent),
+      kit_(kit),
+      recordsSession_(records),
+      session_(session),
+      records_(records.records()),
+      ui_(std::make_unique<Ui::RecordsScreen>()) {
+  ui_->setupUi(this);
   setObjectName(QLatin1String(kForm));
   setWindowTitle(kScreenTitle);
   picker_.setAutoEdit(false);
-  buildUi();
+  bindForm();
+  connectFilters();
+  closePicker();
   setEditMode(false);
   connect(&records_, &Dataset::currentRowChanged, this, [this] {
     showPlanCheck();
@@ -78,11 +40,13 @@ RecordsScreen::RecordsScreen(const ScreenKit& kit, RecordsSession& records, Fiel
     showPlanCheck();
     if (!records_.isEditing() && editing_) setEditMode(false);
   });
-  // Opened from the menu, the register saves its current record and reads its list again.
+  // Opened from the menu, the register saves its current record and reads its list again;
+  // with "tryb edycji" it ends editing the current record, as every opening does.
   connect(&kit_.navigator, &Navigator::opened, this, [this](ScreenId id) {
     if (id != kId) return;
     save();
     listRecords();
+    if (kit_.state.s_edycja) editRecord();
   });
   kit_.unsaved.watch(this, &records_, [this] {
     if (!kit_.run([this] { records_.post(); })) return false;
@@ -93,373 +57,85 @@ RecordsScreen::RecordsScreen(const ScreenKit& kit, RecordsSession& records, Fiel
 
 RecordsScreen::~RecordsScreen() = default;
 
-void RecordsScreen::buildUi() {
-  auto* root = new QVBoxLayout(this);
-  auto* top = new QHBoxLayout;
-  top->addWidget(new QLabel(QStringLiteral("<b>Ewidencja nawożenia</b>")));
-  top->addSpacing(20);
-  auto* heading = new QLabel(QStringLiteral("Rolnik"));
-  connect(&kit_.state, &AppState::changed, heading, [this, heading] {
-    if (isVisible()) heading->setText(kit_.state.heading());
+void RecordsScreen::bindForm() {
+  Ui::RecordsScreen& f = *ui_;
+  connect(&kit_.state, &AppState::changed, f.heading, [this] {
+    if (isVisible()) ui_->heading->setText(kit_.state.heading());
   });
-  heading->setObjectName(QStringLiteral("heading"));
-  top->addWidget(heading, 1);
-  auto* lista = ScreenButton(QStringLiteral("Lista pól"), QStringLiteral("Lista pól"));
-  auto* wydruk = ScreenButton(QStringLiteral("Wydruk"), QStringLiteral("Wydruk"));
-  auto* eksport = ScreenButton(QStringLiteral("Eksport"), QStringLiteral("Eksport"));
-  auto* back = ScreenButton(QStringLiteral("←"), QStringLiteral("Zamknij"));
-  for (QPushButton* b : {lista, wydruk, eksport, back}) top->addWidget(b);
-  root->addLayout(top);
-  root->addWidget(buildFilters());
+  auto* model = new DatasetModel(&records_, RecordGridColumns(), this);
+  BindGrid(f.grid, model);
+  FitGridHeaders(f.grid, model);
+  auto* pickerModel = new DatasetModel(&picker_, PlotPickerColumns(), this);
+  BindGrid(f.pickerGrid, pickerModel);
+  FitGridHeaders(f.pickerGrid, pickerModel);
 
-  auto* middle = new QHBoxLayout;
-  auto* left = new QVBoxLayout;
-  grid_ = new QTableView;
-  grid_->setAccessibleName(QStringLiteral("Lista zabiegów"));
-  model_ = new DatasetModel(&records_,
-                            {{QStringLiteral("data"), QStringLiteral("Data"), 65},
-                             {QStringLiteral("nr_pola"), QStringLiteral("Pole"), 40},
-                             {QStringLiteral("nr_dzialki"), QStringLiteral("Nr działki"), 58},
-                             {QStringLiteral("rodzaj_uprawy"), QStringLiteral("Rodzaj uprawy"), 90},
-                             {QStringLiteral("powierz_uprawy"), QStringLiteral("Pow."), 45},
-                             {QStringLiteral("powierz_zastos"), QStringLiteral("Pow.naw."), 50},
-                             {QStringLiteral("rodzaj_nawozu"), QStringLiteral("Rodzaj nawozu"), 90},
-                             {QStringLiteral("dawka_nawozu_ha"), QStringLiteral("Dawka N kg/ha"), 80},
-                             {QStringLiteral("dawka_nawozu_pow"), QStringLiteral("Dawka N kg/pole"), 90},
-                             {QStringLiteral("rok_zbioru"), QStringLiteral("Rok zbioru"), 60},
-                             {QStringLiteral("rolnik"), QStringLiteral("Rolnik"), 100}},
-                            this);
-  BindGrid(grid_, model_);
-  FitHeaders(grid_, model_);
-  grid_->setMinimumWidth(560);
-  auto* jumps = new QVBoxLayout;
-  auto* firstB = ScreenButton(QStringLiteral("↑"), QStringLiteral("Pierwszy zabieg"));
-  auto* lastB = ScreenButton(QStringLiteral("↓"), QStringLiteral("Ostatni zabieg"));
-  jumps->addWidget(firstB);
-  jumps->addWidget(lastB);
-  jumps->addStretch();
-  auto* gridRow = new QHBoxLayout;
-  gridRow->addWidget(grid_, 1);
-  gridRow->addLayout(jumps);
-  left->addLayout(gridRow, 1);
-  left->addWidget(buildPicker());
-  left->addWidget(buildSums());
-  middle->addLayout(left, 1);
-  middle->addWidget(buildDetail());
-  root->addLayout(middle, 1);
+  f.sortList->addItems(RecordSortOrders());
+  f.yearList->addItem(QString());
+  for (int y = 2020; y <= 2030; ++y) f.yearList->addItem(QString::number(y));
+  FillFromPickList(f.cropFilter, kit_.pickLists, [](const PickLists& l) { return l.recordsCropFilter; });
 
-  connect(lista, &QPushButton::clicked, this, &RecordsScreen::listRecords);
-  connect(wydruk, &QPushButton::clicked, this, &RecordsScreen::print);
-  connect(eksport, &QPushButton::clicked, this, [this] { kit_.navigator.show(ScreenId::Exchange); });
-  connect(back, &QPushButton::clicked, this, &QWidget::close);
-  connect(firstB, &QPushButton::clicked, this, [this] { kit_.run([this] { records_.first(); }); });
-  connect(lastB, &QPushButton::clicked, this, [this] { kit_.run([this] { records_.last(); }); });
-}
-
-QWidget* RecordsScreen::buildFilters() {
-  auto* box = new QGroupBox(QStringLiteral("Lista zabiegów"));
-  auto* row = new QVBoxLayout(box);
-  auto* pole = ScreenButton(QStringLiteral("Pole"), QStringLiteral("Pole"), QStringLiteral("Zabiegi pola wybranego zabiegu"));
-  fieldFilter_ = new QLineEdit;
-  fieldFilter_->setAccessibleName(QStringLiteral("Filtr pola"));
-  fieldFilter_->setMaximumWidth(60);
-  auto* clearField = ScreenButton(QStringLiteral("X"), QStringLiteral("Wyczyść pole"));
-  sort_ = new QComboBox;
-  sort_->setAccessibleName(QStringLiteral("Sort."));
-  sort_->addItems(RecordSortOrders());
-  year_ = new QComboBox;
-  year_->setAccessibleName(QStringLiteral("Rok:"));
-  year_->addItem(QString());
-  for (int y = 2020; y <= 2030; ++y) year_->addItem(QString::number(y));
-  auto* history = ScreenButton(QStringLiteral("Historia"), QStringLiteral("Historia"), QStringLiteral("Zabiegi ze wszystkich lat."));
-  cropFilter_ = new QComboBox;
-  cropFilter_->setAccessibleName(QStringLiteral("Gatunek rośliny:"));
-  cropFilter_->setMinimumContentsLength(14);
-  FillFromPickList(cropFilter_, kit_.pickLists, [](const PickLists& l) { return l.recordsCropFilter; });
-  auto* clearCrop = ScreenButton(QStringLiteral("X"), QStringLiteral("Wyczyść gatunek"));
-  auto* clearBoth = ScreenButton(QStringLiteral("X"), QStringLiteral("Wyczyść filtry"), QStringLiteral("Bez filtra pola i gatunku"));
-  allFarms_ = new QCheckBox(QStringLiteral("bez filtra"));
-  allFarms_->setToolTip(QStringLiteral("Bez filtra nazwy gospodarstwa"));
-  onlyN_ = new QRadioButton(QStringLiteral("Filtr N"));
-  onlyN_->setToolTip(QStringLiteral("Wydruk dla azotu"));
-  full_ = new QRadioButton(QStringLiteral("Kpl."));
-  full_->setToolTip(QStringLiteral("Wydruk dla wszystkich składników"));
-  full_->setChecked(true);
-  auto* group = new QButtonGroup(box);
-  group->addButton(onlyN_);
-  group->addButton(full_);
-
-  auto* first = new QHBoxLayout;
-  first->addWidget(pole);
-  first->addWidget(fieldFilter_);
-  first->addWidget(clearField);
-  first->addSpacing(8);
-  first->addWidget(new QLabel(QStringLiteral("Sort.")));
-  first->addWidget(sort_);
-  first->addSpacing(8);
-  first->addWidget(new QLabel(QStringLiteral("Rok:")));
-  first->addWidget(year_);
-  first->addWidget(history);
-  first->addStretch();
-  auto* second = new QHBoxLayout;
-  second->addWidget(new QLabel(QStringLiteral("Gatunek rośliny:")));
-  second->addWidget(cropFilter_);
-  second->addWidget(clearCrop);
-  second->addWidget(clearBoth);
-  second->addSpacing(8);
-  second->addWidget(allFarms_);
-  second->addWidget(onlyN_);
-  second->addWidget(full_);
-  second->addStretch();
-  row->addLayout(first);
-  row->addLayout(second);
-
-  auto relist = [this] { listRecords(); };
-  connect(sort_, &QComboBox::currentTextChanged, this, relist);
-  connect(year_, &QComboBox::currentTextChanged, this, relist);
-  connect(cropFilter_, &QComboBox::textActivated, this, relist);
-  connect(cropFilter_, &QComboBox::currentTextChanged, this, relist);
-  connect(allFarms_, &QCheckBox::toggled, this, relist);
-  connect(onlyN_, &QRadioButton::clicked, this, relist);
-  connect(full_, &QRadioButton::clicked, this, relist);
-  connect(fieldFilter_, &QLineEdit::returnPressed, this, relist);
-  connect(pole, &QPushButton::clicked, this, [this] {
-    fieldFilter_->setText(records_.currentRow() >= 0 ? records_.text(QStringLiteral("nr_pola")) : QString());
-    listRecords();
-  });
-  connect(clearField, &QPushButton::clicked, this, [this] {
-    fieldFilter_->clear();
-    listRecords();
-  });
-  connect(clearCrop, &QPushButton::clicked, this, [this] {
-    const QSignalBlocker block(cropFilter_);
-    cropFilter_->setCurrentIndex(0);
-    listRecords();
-  });
-  connect(clearBoth, &QPushButton::clicked, this, [this] {
-    const QSignalBlocker block(cropFilter_);
-    cropFilter_->setCurrentIndex(0);
-    fieldFilter_->clear();
-    listRecords();
-  });
-  connect(history, &QPushButton::clicked, this, [this] {
-    const QSignalBlocker block(year_);
-    year_->setCurrentIndex(0);
-    listRecords();
-  });
-  for (QComboBox* c : {sort_, year_}) c->installEventFilter(this);
-  return box;
-}
-
-QWidget* RecordsScreen::buildDetail() {
-  auto* box = new QGroupBox(QStringLiteral("Zabieg"));
-  box->setMaximumWidth(420);
-  auto* g = new QGridLayout(box);
-  int row = 0;
-  auto* parcel = new QLineEdit;
-  parcel->setAccessibleName(QStringLiteral("Nr działki"));
-  BindEdit(parcel, &records_, QStringLiteral("nr_dzialki"), kit_.dialogs);
-  auto* fieldNo = new QLineEdit;
-  fieldNo->setAccessibleName(QStringLiteral("Nr pola"));
-  fieldNo->setMaximumWidth(60);
-  BindEdit(fieldNo, &records_, QStringLiteral("nr_pola"), kit_.dialogs);
-  auto* more = ScreenButton(QStringLiteral("..."), QStringLiteral("Lista działek"), QStringLiteral("Dodanie działki z danych wejściowych"));
-  auto* numbers = new QHBoxLayout;
-  numbers->addWidget(parcel);
-  numbers->addWidget(new QLabel(QStringLiteral("/")));
-  numbers->addWidget(fieldNo);
-  numbers->addWidget(more);
-  g->addWidget(new QLabel(QStringLiteral("Nr działki / pola")), row, 0);
-  g->addLayout(numbers, row++, 1, 1, 2);
-
-  crop_ = new PopupComboBox;
-  crop_->setAccessibleName(QStringLiteral("Gatunek rośliny"));
-  crop_->setMinimumContentsLength(18);
-  crop_->setMaxVisibleItems(20);
-  FillFromPickList(crop_, kit_.pickLists, [](const PickLists& l) { return l.recordsCrops; }, &records_);
-  BindCombo(crop_, &records_, QStringLiteral("rodzaj_uprawy"), kit_.dialogs);
-  g->addWidget(new QLabel(QStringLiteral("Gatunek rośliny")), row, 0);
-  g->addWidget(crop_, row++, 1, 1, 2);
-
-  AddNumberRow(g, row++, QStringLiteral("Powierzchnia działki"), &records_, QStringLiteral("powierz_uprawy"),
-               QStringLiteral("ha"), kit_.dialogs);
-  appliedArea_ = AddNumberRow(g, row++, QStringLiteral("Powierzchnia nawożona"), &records_, QStringLiteral("powierz_zastos"),
-                              QStringLiteral("ha"), kit_.dialogs);
-  appliedArea_->installEventFilter(this);
-
-  fertiliser_ = new PopupComboBox;
-  fertiliser_->setEditable(true);
-  fertiliser_->setInsertPolicy(QComboBox::NoInsert);
-  fertiliser_->setAccessibleName(QStringLiteral("Rodzaj nawozu"));
-  fertiliser_->setToolTip(QStringLiteral("Nawóz możesz wybrać z listy albo wpisać jego nazwę."));
-  fertiliser_->setMinimumContentsLength(18);
-  fertiliser_->setMaxVisibleItems(20);
-  FillFromPickList(fertiliser_, kit_.pickLists, [](const PickLists& l) { return l.recordsFertilisers; }, &records_);
-  BindCombo(fertiliser_, &records_, QStringLiteral("rodzaj_nawozu"), kit_.dialogs);
-  g->addWidget(new QLabel(QStringLiteral("Rodzaj nawozu")), row, 0);
-  g->addWidget(fertiliser_, row++, 1, 1, 2);
-
-  g->addWidget(new QLabel(QStringLiteral("Dawka nawozu\nzastosowanego")), row, 0, 2, 1, Qt::AlignTop);
-  const std::pair<const char*, std::pair<const char*, const char*>> doses[] = {
-      {"nawoz_ilosc", {"Dawka nawozu", "kg nawozu/ha"}},   {"dawka_nawozu_ha", {"Dawka N", "kg N/ha"}},
-      {"dawka_nawozu_pow", {"Dawka N na pole", "kg N/pole"}}, {"dawka_fosfor", {"Dawka P2O5", "kg P2O5/ha"}},
-      {"dawka_potas", {"Dawka K2O", "kg K2O/ha"}},           {"dawka_magnez", {"Dawka MgO", "kg MgO/ha"}},
-      {"dawka_wapn", {"Dawka CaO", "kg CaO/ha"}},            {"dawka_siarka", {"Dawka S", "kg S/ha"}}};
-  for (const auto& [column, names] : doses) {
-    QLineEdit* e = BoundNumberEntry(QString::fromUtf8(names.first), &records_, QLatin1String(column), kit_.dialogs);
-    e->setMaximumWidth(90);
-    g->addWidget(e, row, 1);
-    g->addWidget(new QLabel(QString::fromUtf8(names.second)), row++, 2);
-  }
-
-  auto* date = new QLineEdit;
-  date->setAccessibleName(QStringLiteral("Data aplikacji"));
-  date->setFixedWidth(date->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 16);
-  BindEdit(date, &records_, QStringLiteral("data"), kit_.dialogs);
-  g->addWidget(new QLabel(QStringLiteral("Data aplikacji")), row, 0);
-  g->addWidget(date, row++, 1);
-  ploughDate_ = new QLineEdit;
-  ploughDate_->setAccessibleName(QStringLiteral("Data przyorania"));
-  ploughDate_->setFixedWidth(date->width());
-  ploughDate_->installEventFilter(this);
-  BindEdit(ploughDate_, &records_, QStringLiteral("data_przor"), kit_.dialogs);
-  g->addWidget(new QLabel(QStringLiteral("Data przyorania\n/wymieszania")), row, 0);
-  g->addWidget(ploughDate_, row++, 1);
-
-  auto* actions = new QHBoxLayout;
-  auto* oblicz = ScreenButton(QStringLiteral("Oblicz"), QStringLiteral("Oblicz"));
-  auto* kopiuj = ScreenButton(QStringLiteral("Kopiuj"), QStringLiteral("Kopiuj"), QStringLiteral("Kopiowanie nawozu i jego składu."));
-  auto* kasuj = ScreenButton(QStringLiteral("kasuj"), QStringLiteral("kasuj"), QStringLiteral("Kasowanie zabiegu"));
-  for (QPushButton* b : {oblicz, kopiuj, kasuj}) actions->addWidget(b);
-  actions->addStretch();
-  g->addLayout(actions, row++, 0, 1, 3);
-
-  // Editing the register.
-  auto* edits = new QGridLayout;
-  auto* dodaj = ScreenButton(QStringLiteral("Dodaj działkę"), QStringLiteral("Dodaj działkę"));
-  auto* popraw = ScreenButton(QStringLiteral("Popraw"), QStringLiteral("Popraw"));
-  auto* zapisz = ScreenButton(QStringLiteral("Zapisz"), QStringLiteral("Zapisz"));
-  auto* zabieg = ScreenButton(QStringLiteral("Dodaj zabieg"), QStringLiteral("Dodaj zabieg"),
-                              QStringLiteral("Dodanie nawozu do wybranej działki"));
-  auto* usun = ScreenButton(QStringLiteral("X"), QStringLiteral("Kasowanie pozycji"));
-  // It deletes without asking: focus passed on by a disabled "Zapisz" must not land on it.
-  usun->setFocusPolicy(Qt::ClickFocus);
-  auto* indicator = new EditIndicator;
-  indicator->setObjectName(QStringLiteral("indicator"));
-  edits->addWidget(dodaj, 0, 0);
-  edits->addWidget(popraw, 0, 1);
-  edits->addWidget(zapisz, 0, 2);
-  edits->addWidget(zabieg, 1, 0);
-  edits->addWidget(usun, 1, 1, Qt::AlignLeft);
-  edits->addWidget(indicator, 1, 2, Qt::AlignLeft);
-  g->addLayout(edits, row++, 0, 1, 3);
-  auto* copies = new QHBoxLayout;
-  copies->addWidget(new QLabel(QStringLiteral("Skopiuj zabieg:")));
-  auto* naDzialke = ScreenButton(QStringLiteral("na działkę"), QStringLiteral("na działkę"), QStringLiteral("Dodanie zabiegu do wybranej działki"));
-  auto* naPole = ScreenButton(QStringLiteral("na pole"), QStringLiteral("na pole"), QStringLiteral("Dodanie zabiegu na działki wybranego pola"));
-  auto* naUprawe = ScreenButton(QStringLiteral("na uprawę"), QStringLiteral("na uprawę"),
-                                QStringLiteral("Dodanie zabiegu na działki wybranej uprawy"));
-  for (QPushButton* b : {naDzialke, naPole, naUprawe}) copies->addWidget(b);
-  copies->addStretch();
-  g->addLayout(copies, row++, 0, 1, 3);
-  g->setRowStretch(row, 1);
-
-  // Outside edit mode the two lists take nothing; in it, closing one stores the choice.
+  for (QLineEdit* e : {f.nr_dzialki, f.nr_pola, f.powierz_uprawy, f.powierz_zastos, f.nawoz_ilosc, f.dawka_nawozu_ha,
+                       f.dawka_nawozu_pow, f.dawka_fosfor, f.dawka_potas, f.dawka_magnez, f.dawka_wapn, f.dawka_siarka,
+                       f.data, f.data_przor})
+    BindEdit(e, &records_, e->objectName(), kit_.dialogs);
+  const int dateWidth = f.data->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 16;
+  f.data->setFixedWidth(dateWidth);
+  f.data_przor->setFixedWidth(dateWidth);
+  FillFromPickList(f.crop, kit_.pickLists, [](const PickLists& l) { return l.recordsCrops; }, &records_);
+  BindCombo(f.crop, &records_, QStringLiteral("rodzaj_uprawy"), kit_.dialogs);
+  FillFromPickList(f.fertiliser, kit_.pickLists, [](const PickLists& l) { return l.recordsFertilisers; }, &records_);
+  BindCombo(f.fertiliser, &records_, QStringLiteral("rodzaj_nawozu"), kit_.dialogs);
+  // Ctrl+S saves the record being edited. Enter leaves a typed field with its value (and in
+  // the field filter reads the list), so the record is not saved half typed.
+  f.saveButton->setShortcut(QKeySequence::Save);
   // A typed name is the row's as soon as the entry is left, before another field writes the row.
-  connect(fertiliser_->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-    if (records_.isEditing() && fertiliser_->currentText() != records_.text(QStringLiteral("rodzaj_nawozu")))
-      kit_.run([this] { records_.setText(QStringLiteral("rodzaj_nawozu"), fertiliser_->currentText()); });
+  connect(f.fertiliser->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+    const QString typed = ui_->fertiliser->currentText();
+    if (records_.isEditing() && typed != records_.text(QStringLiteral("rodzaj_nawozu")))
+      kit_.run([this, typed] { records_.setText(QStringLiteral("rodzaj_nawozu"), typed); });
   });
-  crop_->installEventFilter(this);
-  for (PopupComboBox* c : {crop_, fertiliser_}) {
+  // Outside edit mode the two lists take nothing; in it, closing one stores the choice.
+  for (PopupComboBox* c : {f.crop, f.fertiliser}) {
     LockWhenBrowsing(c, &records_);
     connect(c, &PopupComboBox::popupToggled, this, [this](bool opened) {
       if (!opened && editing_) postAndEditAgain();
     }, Qt::QueuedConnection);
   }
-
-  connect(more, &QPushButton::clicked, this, &RecordsScreen::togglePicker);
-  connect(oblicz, &QPushButton::clicked, this, &RecordsScreen::calculate);
-  connect(kopiuj, &QPushButton::clicked, this, &RecordsScreen::copyRecord);
-  connect(kasuj, &QPushButton::clicked, this, &RecordsScreen::clearTreatment);
-  connect(dodaj, &QPushButton::clicked, this, &RecordsScreen::addRecord);
-  connect(popraw, &QPushButton::clicked, this, &RecordsScreen::editRecord);
-  connect(zapisz, &QPushButton::clicked, this, &RecordsScreen::save);
-  connect(zabieg, &QPushButton::clicked, this, &RecordsScreen::addTreatment);
-  connect(usun, &QPushButton::clicked, this, &RecordsScreen::deleteRecord);
-  connect(naDzialke, &QPushButton::clicked, this, &RecordsScreen::copyToRecord);
-  connect(naPole, &QPushButton::clicked, this, &RecordsScreen::copyToField);
-  connect(naUprawe, &QPushButton::clicked, this, &RecordsScreen::copyToCrop);
-  return box;
+  for (QObject* o : std::initializer_list<QObject*>{f.crop, f.sortList, f.yearList, f.powierz_zastos, f.data_przor})
+    o->installEventFilter(this);
 }
 
-QWidget* RecordsScreen::buildPicker() {
-  pickerBox_ = new QGroupBox(QStringLiteral("Działki z danych wejściowych"));
-  auto* h = new QHBoxLayout(pickerBox_);
-  pickerGrid_ = new QTableView;
-  pickerGrid_->setAccessibleName(QStringLiteral("Lista działek"));
-  pickerModel_ = new DatasetModel(&picker_,
-                                  {{QStringLiteral("nr_dzialki"), QStringLiteral("Nr działki"), 120},
-                                   {QStringLiteral("nr_pola"), QStringLiteral("Nr pola"), 80},
-                                   {QStringLiteral("gatunek_rosliny"), QStringLiteral("Gatunek rośliny"), 120},
-                                   {QStringLiteral("powierz_uprawy"), QStringLiteral("Powierz. uprawy"), 80}},
-                                  this);
-  BindGrid(pickerGrid_, pickerModel_);
-  FitHeaders(pickerGrid_, pickerModel_);
-  pickerGrid_->setMaximumHeight(150);
-  h->addWidget(pickerGrid_, 1);
-  auto* buttons = new QVBoxLayout;
-  auto* pick = ScreenButton(QStringLiteral("Wybierz działkę"), QStringLiteral("Wybierz działkę"),
-                            QStringLiteral("Wybranie działki do ewidencji"));
-  auto* all = ScreenButton(QStringLiteral("Wszystkie działki"), QStringLiteral("Wszystkie działki"),
-                           QStringLiteral("Wybranie wszystkich działek do ewidencji"));
-  auto* close = ScreenButton(QStringLiteral("X"), QStringLiteral("Zamknij listę działek"), QStringLiteral("Kasowanie pozycji."));
-  buttons->addWidget(pick);
-  buttons->addWidget(all);
-  buttons->addWidget(close);
-  buttons->addStretch();
-  h->addLayout(buttons);
-  pickerBox_->hide();
-  connect(pick, &QPushButton::clicked, this, &RecordsScreen::pickPlot);
-  connect(all, &QPushButton::clicked, this, &RecordsScreen::pickAllPlots);
-  connect(close, &QPushButton::clicked, this, &RecordsScreen::closePicker);
-  return pickerBox_;
-}
-
-QWidget* RecordsScreen::buildSums() {
-  auto* box = new QWidget;
-  auto* g = new QGridLayout(box);
-  g->setContentsMargins(0, 0, 0, 0);
-  auto* suma = ScreenButton(QStringLiteral("Suma"), QStringLiteral("Suma"), QStringLiteral("Suma składników dla danego pola"));
-  g->addWidget(suma, 1, 0);
-  const char* const names[] = {"N", "P2O5", "K2O", "MgO", "CaO", "S"};
-  for (int i = 0; i < 6; ++i) {
-    sums_[i] = ResultField(QStringLiteral("Suma ") + QLatin1String(names[i]));
-    g->addWidget(new QLabel(QLatin1String(names[i])), 0, i + 1, Qt::AlignCenter);
-    g->addWidget(sums_[i], 1, i + 1);
-  }
-  g->addWidget(new QLabel(QStringLiteral("kg/ha")), 1, 7);
-  // The register against the plan of the record's field.
-  applied_ = ResultField(QStringLiteral("N zastosowany"));
-  appliedMineral_ = ResultField(QStringLiteral("N mineralny zastosowany"));
-  planned_ = ResultField(QStringLiteral("Dawka N planowana"));
-  maximum_ = ResultField(QStringLiteral("Dawka N maksymalna"));
-  applied_->setToolTip(QStringLiteral("Azot zastosowany na polu w roku (nawozy mineralne i naturalne), kg N/ha"));
-  const std::pair<const char*, QLineEdit*> plan[] = {{"Azot w roku", applied_},
-                                                     {"w tym mineralny", appliedMineral_},
-                                                     {"dawka planowana", planned_},
-                                                     {"dawka maks.", maximum_}};
-  auto* check = new QHBoxLayout;
-  for (const auto& [caption, e] : plan) {
-    check->addWidget(new QLabel(QString::fromUtf8(caption)));
-    check->addWidget(e);
-  }
-  check->addWidget(new QLabel(QStringLiteral("kg/ha")));
-  check->addStretch();
-  g->addLayout(check, 2, 0, 1, 9);
-  g->setColumnStretch(8, 1);
-  connect(suma, &QPushButton::clicked, this, &RecordsScreen::sum);
-  return box;
+void RecordsScreen::connectFilters() {
+  Ui::RecordsScreen& f = *ui_;
+  // The form connects the list's own buttons and the filters to "Lista pól"; these change a
+  // filter first.
+  connect(f.exportButton, &QPushButton::clicked, this, [this] { kit_.navigator.show(ScreenId::Exchange); });
+  connect(f.firstButton, &QPushButton::clicked, this, [this] { kit_.run([this] { records_.first(); }); });
+  connect(f.lastButton, &QPushButton::clicked, this, [this] { kit_.run([this] { records_.last(); }); });
+  connect(f.fieldButton, &QPushButton::clicked, this, [this] {
+    ui_->fieldFilter->setText(records_.currentRow() >= 0 ? records_.text(QStringLiteral("nr_pola")) : QString());
+    listRecords();
+  });
+  connect(f.clearFieldButton, &QPushButton::clicked, this, [this] {
+    ui_->fieldFilter->clear();
+    listRecords();
+  });
+  connect(f.clearCropButton, &QPushButton::clicked, this, [this] {
+    const QSignalBlocker block(ui_->cropFilter);
+    ui_->cropFilter->setCurrentIndex(0);
+    listRecords();
+  });
+  connect(f.clearFiltersButton, &QPushButton::clicked, this, [this] {
+    const QSignalBlocker block(ui_->cropFilter);
+    ui_->cropFilter->setCurrentIndex(0);
+    ui_->fieldFilter->clear();
+    listRecords();
+  });
+  connect(f.historyButton, &QPushButton::clicked, this, [this] {
+    const QSignalBlocker block(ui_->yearList);
+    ui_->yearList->setCurrentIndex(0);
+    listRecords();
+  });
 }
 
 QPushButton* RecordsScreen::button(const QString& accessibleName) const { return FindButton(this, accessibleName); }
@@ -470,19 +146,35 @@ QLineEdit* RecordsScreen::field(const QString& accessibleName) const {
   return nullptr;
 }
 
-QComboBox* RecordsScreen::cropList() const { return crop_; }
-QComboBox* RecordsScreen::fertiliserList() const { return fertiliser_; }
+QComboBox* RecordsScreen::yearList() const { return ui_->yearList; }
+QComboBox* RecordsScreen::sortList() const { return ui_->sortList; }
+QComboBox* RecordsScreen::cropFilter() const { return ui_->cropFilter; }
+QLineEdit* RecordsScreen::fieldFilter() const { return ui_->fieldFilter; }
+QCheckBox* RecordsScreen::allFarmsCheck() const { return ui_->allFarms; }
+QRadioButton* RecordsScreen::onlyNOption() const { return ui_->onlyN; }
+QRadioButton* RecordsScreen::fullOption() const { return ui_->full; }
+QComboBox* RecordsScreen::cropList() const { return ui_->crop; }
+QComboBox* RecordsScreen::fertiliserList() const { return ui_->fertiliser; }
+QGroupBox* RecordsScreen::pickerBox() const { return ui_->pickerBox; }
+QTableView* RecordsScreen::grid() const { return ui_->grid; }
+QTableView* RecordsScreen::pickerGrid() const { return ui_->pickerGrid; }
 
 RecordFilter RecordsScreen::filter() const {
   RecordFilter f;
-  f.rok = year_->currentText();
-  f.nrPola = fieldFilter_->text();
-  f.crop = cropFilter_->currentText();
+  f.rok = ui_->yearList->currentText();
+  f.nrPola = ui_->fieldFilter->text();
+  f.crop = ui_->cropFilter->currentText();
   f.rolnik = kit_.state.s_rolnik;
-  f.allFarms = allFarms_->isChecked();
-  f.onlyN = onlyN_->isChecked();
-  f.sort = sort_->currentText();
+  f.allFarms = ui_->allFarms->isChecked();
+  f.onlyN = ui_->onlyN->isChecked();
+  f.sort = ui_->sortList->currentText();
   return f;
+}
+
+QString RecordsScreen::currentFarm() const {
+  // The current farm row names the farm; before a farm is chosen, the shared state does.
+  const Dataset& farms = session_.farms();
+  return farms.isOpen() && farms.currentRow() >= 0 ? farms.text(QStringLiteral("rolnik")) : kit_.state.s_rolnik;
 }
 
 void RecordsScreen::listRecords() {
@@ -493,15 +185,15 @@ void RecordsScreen::listRecords() {
 
 void RecordsScreen::setEditMode(bool on, bool fromTreatment) {
   editing_ = on;
-  if (auto* indicator = findChild<EditIndicator*>(QStringLiteral("indicator"))) indicator->setEditing(on);
+  ui_->indicator->setEditing(on);
   const bool rows = records_.isOpen() && !records_.isEmpty();
-  button(QStringLiteral("Zapisz"))->setEnabled(on);
-  button(QStringLiteral("Popraw"))->setEnabled(!on);
-  button(QStringLiteral("Dodaj zabieg"))->setEnabled(!on);
-  if (!on) button(QStringLiteral("Dodaj działkę"))->setEnabled(true);
+  ui_->saveButton->setEnabled(on);
+  ui_->editButton->setEnabled(!on);
+  ui_->treatmentButton->setEnabled(!on);
+  if (!on) ui_->addButton->setEnabled(true);
   if (fromTreatment) return;  // "Dodaj zabieg" leaves the copy buttons and the picker as they were
-  for (const char* name : {"Lista działek", "na działkę", "na pole", "na uprawę"})
-    button(QString::fromUtf8(name))->setEnabled(on && rows);
+  for (QPushButton* b : {ui_->pickerButton, ui_->copyToRecordButton, ui_->copyToFieldButton, ui_->copyToCropButton})
+    b->setEnabled(on && rows);
 }
 
 void RecordsScreen::postAndEditAgain() {
@@ -525,10 +217,7 @@ bool RecordsScreen::compute(const std::function<void()>& work) {
 void RecordsScreen::addRecord() {
   kit_.run([this] {
     if (!records_.isOpen()) recordsSession_.list(filter());
-    // The current farm row names the farm; before a farm is chosen, the shared state does.
-    const QString rolnik = session_.farms().isOpen() && session_.farms().currentRow() >= 0 ? session_.farms().text(QStringLiteral("rolnik"))
-                                                                                  : kit_.state.s_rolnik;
-    AddRecord(records_, kit_.state.s_rok, rolnik);
+    AddRecord(records_, kit_.state.s_rok, currentFarm());
     setEditMode(true);
   });
 }
@@ -565,36 +254,24 @@ void RecordsScreen::save() {
 }
 
 void RecordsScreen::sum() {
-  for (QLineEdit* e : sums_) e->clear();
+  QLineEdit* const sums[] = {ui_->sumN, ui_->sumP2O5, ui_->sumK2O, ui_->sumMgO, ui_->sumCaO, ui_->sumS};
+  for (QLineEdit* e : sums) e->clear();
   if (!records_.isOpen() || records_.currentRow() < 0) return;
   PlotSums s;
   if (!kit_.run([&] {
-        s = SumPlot(year_->currentText(), records_.text(QStringLiteral("nr_dzialki")), records_.text(QStringLiteral("nr_pola")),
-                    cropFilter_->currentText(), kit_.state.s_rolnik);
+        s = SumPlot(ui_->yearList->currentText(), records_.text(QStringLiteral("nr_dzialki")),
+                    records_.text(QStringLiteral("nr_pola")), ui_->cropFilter->currentText(), kit_.state.s_rolnik);
       }))
     return;
   const QString values[] = {s.n, s.p2o5, s.k2o, s.mgo, s.cao, s.s};
-  for (int i = 0; i < 6; ++i) sums_[i]->setText(values[i]);
+  for (int i = 0; i < 6; ++i) sums[i]->setText(values[i]);
   showPlanCheck();
 }
 
 void RecordsScreen::showPlanCheck() {
-  for (QLineEdit* e : {applied_, appliedMineral_, planned_, maximum_}) e->clear();
-  SetRed(applied_, false);
-  SetRed(appliedMineral_, false);
-  if (!records_.isOpen() || records_.currentRow() < 0 || records_.text(QStringLiteral("nr_dzialki")).isEmpty()) return;
-  PlanCheck check;
-  if (!kit_.run([&] {
-        check = CheckPlotAgainstPlan(records_.text(QStringLiteral("rolnik")), records_.text(QStringLiteral("rok_zbioru")),
-                                     records_.text(QStringLiteral("nr_dzialki")), records_.text(QStringLiteral("nr_pola")));
-      }))
-    return;
-  applied_->setText(RealToText(check.applied()));
-  appliedMineral_->setText(RealToText(check.appliedMineral));
-  planned_->setText(Number(check.planned));
-  maximum_->setText(Number(check.maximum));
-  SetRed(applied_, check.exceeded());
-  SetRed(appliedMineral_, check.exceeded());
+  std::optional<PlanCheck> check;
+  kit_.run([&] { check = CheckRecordAgainstPlan(records_); });
+  ShowPlanCheck({ui_->applied, ui_->appliedMineral, ui_->appliedOther, ui_->planned, ui_->maximum}, check);
 }
 
 void RecordsScreen::copyRecord() {
@@ -615,27 +292,37 @@ void RecordsScreen::copyToRecord() {
 }
 
 void RecordsScreen::copyToField() {
-  if (fieldFilter_->text().isEmpty()) {
+  if (ui_->fieldFilter->text().isEmpty()) {
     kit_.dialogs->message(QStringLiteral("Nie wybrano pola."));
     return;
   }
   records_.tryPost();
-  fieldFilter_->setText(records_.currentRow() >= 0 ? records_.text(QStringLiteral("nr_pola")) : QString());
+  ui_->fieldFilter->setText(records_.currentRow() >= 0 ? records_.text(QStringLiteral("nr_pola")) : QString());
   listRecords();
-  if (!compute([this] { CopyToEmptyRecords(records_, copy_); })) return;
-  save();
-  kit_.dialogs->message(QStringLiteral("Zabieg dodany na wszytskie działki danego pola"));
+  copyToListed(QStringLiteral("Zabieg dodany na wszytskie działki danego pola"));
 }
 
 void RecordsScreen::copyToCrop() {
-  if (cropFilter_->currentText().isEmpty()) {
+  if (ui_->cropFilter->currentText().isEmpty()) {
     kit_.dialogs->message(QStringLiteral("Nie wybrano uprawy."));
     return;
   }
   listRecords();
-  if (!compute([this] { CopyToEmptyRecords(records_, copy_); })) return;
+  copyToListed(QStringLiteral("Zabieg dodany na wszystkie działki wybranej uprawy."));
+}
+
+void RecordsScreen::copyToListed(const QString& done) {
+  // Only the farm's records of the working year take the copy, whatever else is listed.
+  const QString rok = kit_.state.s_rok, rolnik = kit_.state.s_rolnik;
+  const int targets = CountCopyTargets(records_, rok, rolnik);
+  if (targets == 0) {
+    kit_.dialogs->message(NoCopyTargetsMessage(rok));
+    return;
+  }
+  if (kit_.dialogs->question(CopyQuestion(targets)) != DialogService::Reply::Yes) return;
+  if (!compute([&] { CopyToEmptyRecords(records_, copy_, rok, rolnik); })) return;
   save();
-  kit_.dialogs->message(QStringLiteral("Zabieg dodany na wszystkie działki wybranej uprawy."));
+  kit_.dialogs->message(done);
 }
 
 void RecordsScreen::deleteRecord() {
@@ -658,24 +345,20 @@ void RecordsScreen::clearTreatment() {
 }
 
 void RecordsScreen::togglePicker() {
-  if (pickerBox_->isVisible()) {
+  if (ui_->pickerBox->isVisible()) {
     closePicker();
     return;
   }
-  if (!kit_.run([this] { OpenPlotPicker(picker_, kit_.state.s_rok, kit_.state.s_rolnik, sort_->currentText()); })) return;
-  pickerBox_->show();
+  const QString sort = ui_->sortList->currentText();
+  if (!kit_.run([this, sort] { OpenPlotPicker(picker_, kit_.state.s_rok, kit_.state.s_rolnik, sort); })) return;
+  ui_->pickerBox->show();
 }
 
-void RecordsScreen::closePicker() { pickerBox_->hide(); }
+void RecordsScreen::closePicker() { ui_->pickerBox->hide(); }
 
 void RecordsScreen::pickPlot() {
-  if (!picker_.isOpen() || picker_.isEmpty()) {
-    kit_.dialogs->message(QStringLiteral("Brak działek na liście."));
-    return;
-  }
-  if (!records_.isOpen() || records_.isEmpty() || records_.currentRow() < 0 ||
-      !records_.text(QStringLiteral("nr_dzialki")).isEmpty()) {
-    kit_.dialogs->message(QStringLiteral("Dodaj najpierw działkę."));
+  if (const QString problem = PlotPickProblem(records_, picker_); !problem.isEmpty()) {
+    kit_.dialogs->message(problem);
     return;
   }
   kit_.run([this] {
@@ -688,8 +371,8 @@ void RecordsScreen::pickPlot() {
 }
 
 void RecordsScreen::pickAllPlots() {
-  if (!picker_.isOpen() || picker_.isEmpty()) {
-    kit_.dialogs->message(QStringLiteral("Brak działek na liście."));
+  if (const QString problem = PlotPickProblem(records_, picker_, true); !problem.isEmpty()) {
+    kit_.dialogs->message(problem);
     return;
   }
   picker_.first();
@@ -699,9 +382,7 @@ void RecordsScreen::pickAllPlots() {
   records_.tryPost();
   kit_.run([this] {
     if (!records_.isOpen()) recordsSession_.list(filter());
-    const QString rolnik = session_.farms().isOpen() && session_.farms().currentRow() >= 0 ? session_.farms().text(QStringLiteral("rolnik"))
-                                                                                  : kit_.state.s_rolnik;
-    AddAllPlots(records_, picker_, kit_.state.s_rok, rolnik);
+    AddAllPlots(records_, picker_, kit_.state.s_rok, currentFarm());
   });
   closePicker();
   save();
@@ -716,7 +397,7 @@ void RecordsScreen::print() {
   if (!records_.isOpen()) return;
   records_.tryPost();
   kit_.run([this] {
-    PrepareRecordsReport(report(), records_, onlyN_->isChecked(), StateVariables(kit_.state));
+    PrepareRecordsReport(report(), records_, ui_->onlyN->isChecked(), StateVariables(kit_.state));
     ShowReport(report(), this, kit_.dialogs);
   });
 }
@@ -724,29 +405,22 @@ void RecordsScreen::print() {
 bool RecordsScreen::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress && editing_ && records_.currentRow() >= 0) {
     // An empty fertilised area takes the plot's; an empty ploughing-in date the application's.
-    if (watched == appliedArea_ && appliedArea_->text().isEmpty())
+    if (watched == ui_->powierz_zastos && ui_->powierz_zastos->text().isEmpty())
       kit_.run([this] { records_.setValue(QStringLiteral("powierz_zastos"), records_.value(QStringLiteral("powierz_uprawy"))); });
-    else if (watched == ploughDate_ && ploughDate_->text().isEmpty())
+    else if (watched == ui_->data_przor && ui_->data_przor->text().isEmpty())
       kit_.run([this] { records_.setValue(QStringLiteral("data_przor"), records_.value(QStringLiteral("data"))); });
     return QWidget::eventFilter(watched, event);
   }
   if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
   const QString text = static_cast<QKeyEvent*>(event)->text();
   if (text.size() != 1 || !text[0].isPrint()) return QWidget::eventFilter(watched, event);
-  if (watched == year_ || watched == sort_) return true;
+  if (watched == ui_->yearList || watched == ui_->sortList) return true;
   // The fertiliser list completes a typed name from its entries and takes a name of its own.
-  if (watched != crop_) return QWidget::eventFilter(watched, event);
+  if (watched != ui_->crop) return QWidget::eventFilter(watched, event);
   // A crop comes only from the list: a letter jumps to the first entry from it on.
   if (!editing_) return true;
   postAndEditAgain();
-  QStringList entries;
-  for (int i = 0; i < crop_->count(); ++i) entries << crop_->itemText(i);
-  const int index = KeyboardChoice(entries, text[0], 0);
-  if (index >= 0) {
-    crop_->setCurrentIndex(index);
-    emit crop_->textActivated(crop_->currentText());
-    crop_->showPopup();
-  }
+  ChooseByLetter(ui_->crop, text[0]);
   return true;
 }
 
@@ -756,13 +430,13 @@ void RecordsScreen::closeEvent(QCloseEvent* event) {
 
 void RecordsScreen::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (auto* heading = findChild<QLabel*>(QStringLiteral("heading"))) heading->setText(kit_.state.heading());
+  ui_->heading->setText(kit_.state.heading());
   closePicker();
   {
     // The year list takes the working year; the list is read for it.
-    const QSignalBlocker block(year_);
-    if (year_->findText(kit_.state.s_rok) < 0) year_->addItem(kit_.state.s_rok);
-    year_->setCurrentText(kit_.state.s_rok);
+    const QSignalBlocker block(ui_->yearList);
+    if (ui_->yearList->findText(kit_.state.s_rok) < 0) ui_->yearList->addItem(kit_.state.s_rok);
+    ui_->yearList->setCurrentText(kit_.state.s_rok);
   }
   listRecords();
   if (kit_.state.s_edycja) editRecord();

@@ -1,7 +1,8 @@
 #pragma once
 // "Ewidencja nawożenia": the farm's fertiliser register, one row per application, with
 // the doses computed from the fertiliser and the amount, the sums of a plot, the copy of one
-// application to many plots, the register checked against the plan, and its printout.
+// application to many plots, the register checked against the plan, and its printout. The
+// layout is the form records_screen.ui; this class binds it and runs the actions.
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -13,18 +14,19 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTableView;
 
+namespace Ui {
+class RecordsScreen;
+}
+
 namespace ravelta {
 
 class RecordsSession;
 class FieldSession;
-class DatasetModel;
-class PopupComboBox;
 class Report;
 
 class RecordsScreen : public QWidget {
@@ -35,8 +37,15 @@ class RecordsScreen : public QWidget {
   RecordsScreen(const ScreenKit& kit, RecordsSession& records, FieldSession& session, QWidget* parent = nullptr);
   ~RecordsScreen() override;
 
-  // Actions (the buttons run these; opening the screen from the menu runs "Zapisz" and
-  // "Lista pól").
+  Dataset& records() { return records_; }  // the records session's list
+  Dataset& picker() { return picker_; }
+  const RecordCopy& copyBuffer() const { return copy_; }
+  bool editing() const { return editing_; }
+  Report& report();
+
+ public slots:
+  // Actions: the form connects the buttons and the filters to these; opening the screen from
+  // the menu runs "Zapisz" and "Lista pól".
   void listRecords();      // "Lista pól" and every filter change
   void addRecord();        // "Dodaj działkę"
   void addTreatment();     // "Dodaj zabieg"
@@ -54,28 +63,24 @@ class RecordsScreen : public QWidget {
   void pickPlot();         // "Wybierz działkę"
   void pickAllPlots();     // "Wszystkie działki"
   void print();            // "Wydruk"
+  void closePicker();      // "X" of the plot picker
 
-  Dataset& records() { return records_; }  // the records session's list
-  Dataset& picker() { return picker_; }
-  const RecordCopy& copyBuffer() const { return copy_; }
-  bool editing() const { return editing_; }
-  Report& report();
-
+ public:
   // Controls, for tests.
   QPushButton* button(const QString& accessibleName) const;
   QLineEdit* field(const QString& accessibleName) const;
-  QComboBox* yearList() const { return year_; }
-  QComboBox* sortList() const { return sort_; }
-  QComboBox* cropFilter() const { return cropFilter_; }
-  QLineEdit* fieldFilter() const { return fieldFilter_; }
-  QCheckBox* allFarmsCheck() const { return allFarms_; }
-  QRadioButton* onlyNOption() const { return onlyN_; }
-  QRadioButton* fullOption() const { return full_; }
+  QComboBox* yearList() const;
+  QComboBox* sortList() const;
+  QComboBox* cropFilter() const;
+  QLineEdit* fieldFilter() const;
+  QCheckBox* allFarmsCheck() const;
+  QRadioButton* onlyNOption() const;
+  QRadioButton* fullOption() const;
   QComboBox* cropList() const;
   QComboBox* fertiliserList() const;
-  QGroupBox* pickerBox() const { return pickerBox_; }
-  QTableView* grid() const { return grid_; }
-  QTableView* pickerGrid() const { return pickerGrid_; }
+  QGroupBox* pickerBox() const;
+  QTableView* grid() const;
+  QTableView* pickerGrid() const;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -83,18 +88,17 @@ class RecordsScreen : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void buildUi();
-  QWidget* buildFilters();
-  QWidget* buildDetail();
-  QWidget* buildPicker();
-  QWidget* buildSums();
+  void bindForm();
+  void connectFilters();
   void setEditMode(bool on, bool fromTreatment = false);
   void postAndEditAgain();
   RecordFilter filter() const;
+  QString currentFarm() const;
   // Runs a computation over records; a refused number or a failed statement is shown.
   bool compute(const std::function<void()>& work);
+  // "na pole" / "na uprawę" once the list shows their plots: asks with the count, copies.
+  void copyToListed(const QString& done);
   void showPlanCheck();
-  void closePicker();
 
   ScreenKit kit_;
   RecordsSession& recordsSession_;
@@ -104,28 +108,7 @@ class RecordsScreen : public QWidget {
   RecordCopy copy_;  // the copy buffer: kept while the program runs
   bool editing_ = false;
   std::unique_ptr<Report> report_;
-
-  QComboBox* year_ = nullptr;
-  QComboBox* sort_ = nullptr;
-  QLineEdit* fieldFilter_ = nullptr;
-  QComboBox* cropFilter_ = nullptr;
-  QCheckBox* allFarms_ = nullptr;
-  QRadioButton* onlyN_ = nullptr;
-  QRadioButton* full_ = nullptr;
-  PopupComboBox* crop_ = nullptr;
-  PopupComboBox* fertiliser_ = nullptr;
-  QLineEdit* appliedArea_ = nullptr;
-  QLineEdit* ploughDate_ = nullptr;
-  QTableView* grid_ = nullptr;
-  DatasetModel* model_ = nullptr;
-  QGroupBox* pickerBox_ = nullptr;
-  QTableView* pickerGrid_ = nullptr;
-  DatasetModel* pickerModel_ = nullptr;
-  QLineEdit* sums_[6] = {};
-  QLineEdit* applied_ = nullptr;
-  QLineEdit* appliedMineral_ = nullptr;
-  QLineEdit* planned_ = nullptr;
-  QLineEdit* maximum_ = nullptr;
+  std::unique_ptr<Ui::RecordsScreen> ui_;
 };
 
 }  // namespace ravelta

@@ -1,8 +1,5 @@
 #include "reports/report_dataset.h"
 
-#include <QFile>
-#include <algorithm>
-
 #include "store/csv_text.h"
 #include "store/database.h"
 #include "store/dataset.h"
@@ -57,38 +54,38 @@ QString TableReportDataset::value(int row, const QString& column) const {
 }
 
 std::shared_ptr<TableReportDataset> ReadCsvReportDataset(const QString& path, QString* error) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    if (error) *error = QStringLiteral("Nie można otworzyć pliku: %1").arg(path);
-    return nullptr;
-  }
-  QString text;
+  // A dataset is a list as exported: far below these, whatever its rows.
+  CsvLimits limits;
+  limits.maxFileBytes = 256 << 20;
+  limits.maxLineBytes = 1 << 20;
+  std::shared_ptr<TableReportDataset> dataset;
   try {
-    text = DecodeTextFile(file.readAll());
-  } catch (const DbError& e) {  // no decoder for the file's code page
-    if (error) *error = e.message() + QStringLiteral(" Plik: ") + path;
+    CsvReader reader(path, QLatin1Char(';'), limits);
+    CsvRecord record;
+    // Blank lines carry no row (a record of one empty field).
+    const auto blank = [&record] { return record.fields.size() == 1 && record.fields[0].isEmpty(); };
+    while (reader.next(record)) {
+      if (blank()) continue;
+      if (!dataset) {
+        QStringList header = record.fields;
+        if (header.size() > 1 && header.last().trimmed().isEmpty()) header.removeLast();  // a closing ";"
+        for (QString& name : header) name = name.trimmed();
+        dataset = std::make_shared<TableReportDataset>(header);
+      } else {
+        dataset->addRow(record.fields);
+      }
+    }
+  } catch (const CsvError& e) {
+    if (!error) return nullptr;
+    if (e.kind == CsvError::Kind::Missing || e.kind == CsvError::Kind::Unreadable)
+      *error = QStringLiteral("Nie można otworzyć pliku: %1").arg(path);
+    else if (e.kind == CsvError::Kind::OpenQuote)
+      *error = QStringLiteral("Cudzysłów otwarty w wierszu %1 nie jest zamknięty: %2").arg(e.line).arg(path);
+    else
+      *error = e.message() + QStringLiteral(" Plik: ") + path;
     return nullptr;
   }
-  QVector<CsvRecord> split;
-  int openLine = 0;
-  if (!SplitCsv(text, QLatin1Char(';'), &split, &openLine)) {
-    if (error) *error = QStringLiteral("Cudzysłów otwarty w wierszu %1 nie jest zamknięty: %2").arg(openLine).arg(path);
-    return nullptr;
-  }
-  QVector<QStringList> records;
-  for (const CsvRecord& r : split) records << r.fields;
-  // Blank lines carry no row (a record of one empty field).
-  const auto blank = [](const QStringList& r) { return r.size() == 1 && r[0].isEmpty(); };
-  records.erase(std::remove_if(records.begin(), records.end(), blank), records.end());
-  if (records.isEmpty()) {
-    if (error) *error = QStringLiteral("Plik nie ma wiersza nagłówka: %1").arg(path);
-    return nullptr;
-  }
-  QStringList header = records.takeFirst();
-  if (header.size() > 1 && header.last().trimmed().isEmpty()) header.removeLast();  // a closing ";"
-  for (QString& name : header) name = name.trimmed();
-  auto dataset = std::make_shared<TableReportDataset>(header);
-  for (const QStringList& record : records) dataset->addRow(record);
+  if (!dataset && error) *error = QStringLiteral("Plik nie ma wiersza nagłówka: %1").arg(path);
   return dataset;
 }
 

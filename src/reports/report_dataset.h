@@ -70,9 +70,10 @@ class TableReportDataset : public ReportDataset {
 
 // Reads a CSV file in the program's export layout: a header line of column names, then one
 // line per row, fields separated by ";". A field may stand in double quotes, and then holds
-// ";" and line breaks as text and "" as one quote. A byte-order mark selects UTF-8 or
-// UTF-16; otherwise UTF-8 is tried, then the Polish Windows code page. Returns nullptr and
-// sets *error (Polish) when the file cannot be read or a quote is never closed.
+// ";" and line breaks as text and "" as one quote. Read a block at a time (CsvReader): a
+// byte-order mark selects UTF-8 or UTF-16; otherwise valid UTF-8 is UTF-8, a file without a
+// UTF-8 letter the Polish Windows code page, and one mixing both is refused. Returns nullptr
+// and sets *error (Polish) when the file cannot be read or a quote is never closed.
 std::shared_ptr<TableReportDataset> ReadCsvReportDataset(const QString& path, QString* error = nullptr);
 
 }  // namespace ravelta

@@ -19,6 +19,7 @@ class AppState : public QObject {
   QString s_rolnik;                                // current farm's name
   QString s_wersja = QStringLiteral("wer. ") + kVersion;
   bool s_edycja = false;                           // return to editing after each save
+  bool przedplon = false;  // "przedplon" of "Import ARiMR": the parcel file's crops are previous crops
 
   // The heading of every screen that shows the farm and year.
   QString heading() const { return QStringLiteral("Rok zbioru: ") + s_rok + QStringLiteral(" / ") + s_rolnik; }
@@ -26,6 +27,7 @@ class AppState : public QObject {
   void setRok(const QString& rok) { s_rok = rok; emit changed(); }
   void setRolnik(const QString& rolnik) { s_rolnik = rolnik; emit changed(); }
   void setEdycja(bool on) { s_edycja = on; emit changed(); }
+  void setPrzedplon(bool on) { przedplon = on; emit changed(); }
 
  signals:
   void changed();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -84,6 +85,7 @@ TEST_F(ExchangeScreenTest, LivestockScreenImportsTheRegistryAndARefusedFileSaysW
 
   dialogs.messages.clear();
   dialogs.files << File(QStringLiteral("zly.csv"), "h\nPL1;P;ID3;bydło;;;XX;HF;31.02.2024\n");
+  dialogs.replies << ScriptedDialogService::Reply::Yes;  // the year holds the registry's positions
   Click(livestock, QStringLiteral("Import IRZ"));
   ASSERT_EQ(dialogs.messages.size(), 1);
   EXPECT_TRUE(dialogs.messages[0].startsWith("Wiersz 2, pole data_urodzenia: „31.02.2024”"));
@@ -110,4 +112,51 @@ TEST_F(ExchangeScreenTest, ExportsTheFarmRowAndSaysAnEmptyListWritesNothing) {
   Click(screen, QStringLiteral("Wyczyść"));
   EXPECT_EQ(screen->counter()->text(), "Pozycji zaczytano: 0");
   EXPECT_TRUE(screen->log()->toPlainText().isEmpty());
+}
+
+// A registry file with animals no category takes: the panel names them above the file's lines,
+// the group grid shows only the positions made. Importing into that year again asks first;
+// "Nie" reads no file.
+TEST_F(ExchangeScreenTest, RegistryImportListsTheUnclassedAnimalsAndAsksBeforeASecondImport) {
+  auto* screen = ctx.showScreen<ExchangeScreen>();
+  screen->dateEdit()->setDate(QDate(2025, 1, 1));
+  dialogs.files << File(QStringLiteral("irz.csv"),
+                        "h\nPL1;P;ID1;bydło;;;XX;HF;2024-12-01\nPL1;P;ID2;świnie;;;XX;PL;2024-10-01\n"
+                        "PL1;P;ID3;owce;;;XX;X;2024-10-01\nPL1;P;ID4;świnie;;;XY;PL;2024-10-01\n");
+  Click(screen, QStringLiteral("Import IRZ - plik csv"));
+  EXPECT_TRUE(dialogs.questions.isEmpty());
+  const QStringList panel = screen->log()->toPlainText().split('\n');
+  ASSERT_GE(panel.size(), 3);
+  EXPECT_EQ(panel[0], "Nie zaliczono: 2 × świnie, 1 × owce.");
+  EXPECT_EQ(panel[1], "");
+  EXPECT_EQ(panel[2], "h");
+  EXPECT_EQ(screen->counter()->text(), "Pozycji zaczytano: 4");
+  EXPECT_EQ(screen->recordGrid()->model()->rowCount(), 4);
+  ASSERT_EQ(screen->groupGrid()->model()->rowCount(), 1);
+  EXPECT_EQ(screen->groupGrid()->model()->index(0, 0).data().toString(), "Bydło / Cielęta do 6 miesiąca");
+  EXPECT_EQ(RowCount(QStringLiteral("vesk_prod_zwierzeca")), 1);
+
+  dialogs.files << File(QStringLiteral("irz2.csv"), "h\nPL1;P;ID9;bydło;;;XX;HF;2024-12-01\n");
+  Click(screen, QStringLiteral("Import IRZ - plik csv"));
+  EXPECT_EQ(dialogs.questions, QStringList{"Lista zwierząt roku 2025 ma już pozycje z importu IRZ. Zaczytać plik mimo to? "
+                                           "Zwierzęta z pliku zaczytanego drugi raz zostaną policzone dwa razy."});
+  EXPECT_EQ(dialogs.files.size(), 1) << "no file box after Nie";
+  EXPECT_EQ(RowCount(QStringLiteral("vesk_prod_zwierzeca")), 1);
+}
+
+// "przedplon" is the farm screen's setting: this screen shows it and cannot change it, and its
+// own parcel import follows it. The laboratory's crop is chosen from the list only.
+TEST_F(ExchangeScreenTest, ThePreviousCropSettingIsTheFarmScreensAndOnlyShownHere) {
+  auto* screen = ctx.showScreen<ExchangeScreen>();
+  QCheckBox* previous = screen->previousCropCheck();
+  EXPECT_FALSE(previous->isEnabled());
+  EXPECT_EQ(previous->focusPolicy(), Qt::NoFocus);
+  EXPECT_FALSE(previous->isChecked());
+  ctx.state.setPrzedplon(true);
+  EXPECT_TRUE(previous->isChecked());
+  dialogs.files << File(QStringLiteral("p.csv"), "h\n7,A,1.5,kukurydza,x,x,x,x,x,x,PL.1.33,N\n");
+  Click(screen, QStringLiteral("Import ARiMR - plik csv"));
+  EXPECT_EQ(Scalar("SELECT ifnull(gatunek_rosliny, '-') || '|' || gatunek_przedplon FROM vesk_plan_nawoz_azot").toString(),
+            "-|Kukurydza na ziarno");
+  EXPECT_FALSE(screen->cropList()->isEditable());
 }

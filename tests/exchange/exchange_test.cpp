@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <sys/stat.h>
 
 #include "common/command_output.h"
@@ -81,7 +82,22 @@ QByteArray HerdLine(const QByteArray& category, const QByteArray& movements, con
 
 }  // namespace
 
-TEST(CsvText, DecodesEveryEncodingAndSplitsQuotedFieldsWithEitherLineEnd) {
+// Every record of a file as CsvReader reads it.
+QVector<CsvRecord> ReadRecords(const QByteArray& bytes, const CsvLimits& limits = {}) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("plik.csv"));
+  QFile f(path);
+  f.open(QIODevice::WriteOnly);
+  f.write(bytes);
+  f.close();
+  CsvReader reader(path, QLatin1Char(';'), limits);
+  QVector<CsvRecord> records;
+  CsvRecord r;
+  while (reader.next(r)) records << r;
+  return records;
+}
+
+TEST(CsvText, DecodesEveryEncodingAndSplitsQuotedFieldsWithEveryLineEnd) {
   const QString expected = QStringLiteral("Bydło;„Jałówki; cielne”");
   QByteArray utf8 = expected.toUtf8();
   QByteArray utf16("\xFF\xFE");
@@ -93,7 +109,11 @@ TEST(CsvText, DecodesEveryEncodingAndSplitsQuotedFieldsWithEitherLineEnd) {
                {"UTF-8", utf8},
                {"UTF-16 with BOM", utf16},
                {"Windows-1250", "Byd\xB3o;\x84Ja\xB3\xF3wki; cielne\x94"}};
-  for (const Case& c : cases) EXPECT_EQ(DecodeTextFile(c.bytes), expected) << c.name;
+  for (const Case& c : cases) {
+    const QVector<CsvRecord> records = ReadRecords(c.bytes);
+    ASSERT_EQ(records.size(), 1) << c.name;
+    EXPECT_EQ(records[0].fields.join(QLatin1Char(';')), expected) << c.name;
+  }
   // A code page this build cannot decode is refused, never read as Latin-1.
   try {
     DecodeCodePage(QByteArrayLiteral("Byd\xB3o"), "x-no-such-code-page");
@@ -102,22 +122,35 @@ TEST(CsvText, DecodesEveryEncodingAndSplitsQuotedFieldsWithEitherLineEnd) {
     EXPECT_TRUE(e.message().contains(QStringLiteral("nie ma dekodera kodowania x-no-such-code-page"))) << e.what();
   }
 
-  for (const char* end : {"\n", "\r\n"}) {
+  for (const char* end : {"\n", "\r\n", "\r"}) {
     const QString text = QStringLiteral("a;\"b;c\";\"d \"\"e\"\"\"%1\"x%1y\";z%1%1last").arg(QLatin1String(end));
-    QVector<CsvRecord> records;
-    int open = 0;
-    ASSERT_TRUE(SplitCsv(text, QLatin1Char(';'), &records, &open));
+    const QVector<CsvRecord> records = ReadRecords(text.toUtf8());
     ASSERT_EQ(records.size(), 4) << end;
     EXPECT_EQ(records[0].fields, (QStringList{"a", "b;c", "d \"e\""}));
     EXPECT_EQ(records[1].fields, (QStringList{QStringLiteral("x%1y").arg(QLatin1String(end)), "z"}));
     EXPECT_EQ(records[1].line, 2);
     EXPECT_EQ(records[2].line, 4);  // a blank line, after the quoted line break
+    EXPECT_EQ(records[2].fields, QStringList{""});
     EXPECT_EQ(records[3].fields, QStringList{"last"});
   }
-  QVector<CsvRecord> records;
-  int open = 0;
-  EXPECT_FALSE(SplitCsv(QStringLiteral("a\nb;\"never closed\n"), QLatin1Char(';'), &records, &open));
-  EXPECT_EQ(open, 2);
+  try {
+    ReadRecords("a\nb;\"never closed\n");
+    ADD_FAILURE() << "an open quote was read";
+  } catch (const CsvError& e) {
+    EXPECT_EQ(e.kind, CsvError::Kind::OpenQuote);
+    EXPECT_EQ(e.line, 2);
+  }
+  // A record longer than the limit is refused even when its lines are short (a quoted field
+  // running over them).
+  CsvLimits small;
+  small.maxLineBytes = 10;
+  try {
+    ReadRecords("a;b\n\"12345\n12345\n12345\";x\n", small);
+    ADD_FAILURE() << "a long record was read";
+  } catch (const CsvError& e) {
+    EXPECT_EQ(e.kind, CsvError::Kind::LongLine);
+    EXPECT_EQ(e.line, 2);
+  }
 }
 
 TEST(GetDate, ReadsThreeFormsWhateverTheLocaleAndRefusesImpossibleDates) {

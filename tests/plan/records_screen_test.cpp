@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -141,7 +142,9 @@ TEST_F(RecordsScreenTest, CopyingAnApplicationToTheFieldsPlots) {
   ClickEnabled("Pole");
   EXPECT_EQ(screen->fieldFilter()->text(), "1");
   ClickEnabled("Popraw");
+  dialogs.replies << ScriptedDialogService::Reply::Yes;
   ClickEnabled("na pole");
+  EXPECT_EQ(dialogs.questions, QStringList{"Skopiować do 1 zabiegu?"});
   EXPECT_EQ(dialogs.messages.last(), "Zabieg dodany na wszytskie działki danego pola");
   EXPECT_EQ(Scalar("SELECT group_concat(f, '|') FROM (SELECT ifnull(rodzaj_nawozu,'-') f FROM vesk_ewidencja ORDER BY Id)")
                 .toString(),
@@ -207,6 +210,87 @@ TEST_F(RecordsScreenTest, InEditModeEmptyFieldsFillOnAClickAndALetterChoosesTheC
   ClickEnabled("Zapisz");
   EXPECT_EQ(Scalar("SELECT rodzaj_uprawy FROM vesk_ewidencja").toString(), crop->currentText());
   EXPECT_EQ(Scalar("SELECT powierz_zastos FROM vesk_ewidencja").toDouble(), 3);
+}
+
+// With "bez filtra" and "Historia" the list shows other farms and years: a copy still goes only
+// to the farm's records of the working year, after a question that counts them; "Nie" writes
+// nothing.
+TEST_F(RecordsScreenTest, CopyingToACropAsksWithTheCountAndKeepsToTheFarmsYear) {
+  AddFarm("Nowak");
+  for (const auto& [rok, rolnik] : {std::pair{2025, "Kowalski"}, {2025, "Kowalski"}, {2024, "Kowalski"}, {2025, "Nowak"}})
+    Exec("INSERT INTO vesk_ewidencja (rok_zbioru, rolnik, data, nr_dzialki, nr_pola, rodzaj_uprawy, powierz_uprawy) "
+         "VALUES (?, ?, '2025-04-01', 'dz-1', '1', 'Pszenica ozima', 2)",
+         {rok, QString::fromUtf8(rolnik)});
+  screen->sortList()->setCurrentText("Id");
+  screen->allFarmsCheck()->click();
+  ClickEnabled("Historia");
+  Choose(screen->cropFilter(), "Pszenica ozima");
+  ASSERT_EQ(screen->records().rowCount(), 4);
+  screen->records().setCurrentRow(0);
+  ClickEnabled("Popraw");
+  Fertilise("Saletra amonowa 34", "100");
+  ClickEnabled("Kopiuj");
+  ClickEnabled("na uprawę");
+  EXPECT_EQ(dialogs.questions, QStringList{"Skopiować do 1 zabiegu?"});
+  EXPECT_EQ(Scalar("SELECT count(*) FROM vesk_ewidencja WHERE rodzaj_nawozu IS NOT NULL").toInt(), 1) << "Nie: nothing";
+  ClickEnabled("Popraw");
+  dialogs.replies << ScriptedDialogService::Reply::Yes;
+  ClickEnabled("na uprawę");
+  EXPECT_EQ(dialogs.messages.last(), "Zabieg dodany na wszystkie działki wybranej uprawy.");
+  EXPECT_EQ(Scalar("SELECT group_concat(ifnull(rodzaj_nawozu, '-') || ':' || ifnull(dawka_nawozu_pow, '-'), '|') FROM "
+                   "vesk_ewidencja").toString(),
+            "Saletra amonowa 34:-|Saletra amonowa 34:68.0|-:-|-:0.0");
+  // Nothing left to take it: said, not asked.
+  ClickEnabled("Popraw");
+  ClickEnabled("na uprawę");
+  EXPECT_EQ(dialogs.questions.size(), 2);
+  EXPECT_EQ(dialogs.messages.last(), "Na liście nie ma zabiegu gospodarstwa z roku 2025 bez nawozu: nic nie skopiowano.");
+}
+
+// A typed organic fertiliser is no mineral N: it is shown as its own sum and turns nothing red.
+TEST_F(RecordsScreenTest, ATypedFertiliserShowsAsItsOwnSumBesideTheMineralN) {
+  Exec("INSERT INTO vesk_ewidencja (rok_zbioru, rolnik, data, nr_dzialki, nr_pola, rodzaj_nawozu, dawka_nawozu_ha) VALUES "
+       "(2025, 'Kowalski', '2025-04-01', 'dz-1', '1', 'Pomiot kurzy', 150), "
+       "(2025, 'Kowalski', '2025-04-02', 'dz-1', '1', 'Saletra amonowa 34', 20)");
+  ClickEnabled("Lista pól");
+  ClickEnabled("Suma");
+  EXPECT_EQ(Shown("N zastosowany"), "170");
+  EXPECT_EQ(Shown("N mineralny zastosowany"), "20");
+  EXPECT_EQ(Shown("N innych nawozów"), "150");
+  EXPECT_NE(screen->field("N zastosowany")->palette().color(QPalette::Text), QColor(Qt::red));
+}
+
+// "tryb edycji": the register opened from the menu ends editing its current record.
+TEST_F(RecordsScreenTest, OpenedFromTheMenuInEditModeItEndsEditing) {
+  Exec("INSERT INTO vesk_ewidencja (rok_zbioru, rolnik, data, nr_dzialki) VALUES (2025, 'Kowalski', '2025-04-01', 'a')");
+  ctx.state.setEdycja(true);
+  screen.reset();
+  auto* opened = ctx.showScreen<RecordsScreen>();
+  ASSERT_NE(opened, nullptr);
+  EXPECT_TRUE(opened->editing());
+  EXPECT_TRUE(opened->records().isEditing());
+  EXPECT_TRUE(opened->button("Zapisz")->isEnabled());
+}
+
+// Ctrl+S saves the record being edited; Enter only leaves a field with its value. Tab goes
+// through what is typed, never into what is computed.
+TEST_F(RecordsScreenTest, CtrlSSavesEnterKeepsEditingAndTabSkipsComputedFields) {
+  screen->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+  AddPlot(0);
+  Fertilise("Saletra amonowa 34", "150");
+  EXPECT_TRUE(screen->editing()) << "Enter left the field, the record is still being edited";
+  QTest::keySequence(screen->field("Dawka nawozu"), QKeySequence::Save);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->editing(); }));  // the button's click is animated
+  EXPECT_EQ(Scalar("SELECT dawka_nawozu_ha FROM vesk_ewidencja").toDouble(), 51);
+
+  for (const char* computed : {"Dawka N na pole", "Suma N", "N zastosowany", "N innych nawozów", "Dawka N maksymalna"})
+    EXPECT_EQ(screen->field(QString::fromUtf8(computed))->focusPolicy(), Qt::NoFocus) << computed;
+  QStringList order;
+  for (QWidget* w = screen->field("Nr działki"); order.size() < 8; w = w->nextInFocusChain())
+    if ((w->focusPolicy() & Qt::TabFocus) && !qobject_cast<QComboBox*>(w->parentWidget())) order << w->accessibleName();
+  EXPECT_EQ(order, (QStringList{"Nr działki", "Nr pola", "Lista działek", "Gatunek rośliny", "Powierzchnia działki",
+                                "Powierzchnia nawożona", "Rodzaj nawozu", "Dawka nawozu"}));
 }
 
 }  // namespace

@@ -270,6 +270,8 @@ TEST_F(Records, ACopyUnderWidenedFiltersStaysInTheFarmAndTheWorkingYear) {
         EXPECT_TRUE(Stored(id, "rodzaj_nawozu").isNull()) << id << " " << allFarms << history;
     }
   }
+  EXPECT_EQ(CopyQuestion(1), "Skopiować do 1 zabiegu?");
+  EXPECT_EQ(CopyQuestion(4), "Skopiować do 4 zabiegów?");
 }
 
 TEST_F(Records, ACopyThatFailsWritesNoRecord) {
@@ -431,6 +433,9 @@ TEST_F(Records, APrintoutSpanningFarmsOrYearsNamesThemOnEveryLine) {
   const QString text = PdfText(dir.filePath("r.pdf"));
   EXPECT_TRUE(text.contains("Gospodarstwo: Kowalski, Nowak")) << text.toStdString();
   EXPECT_TRUE(text.contains("Rok zbioru: 2024, 2025")) << text.toStdString();
+  // Each line names its own farm and year in the printout's last column.
+  EXPECT_TRUE(text.contains("Nowak /")) << text.toStdString();
+  EXPECT_TRUE(text.contains("Kowalski /")) << text.toStdString();
 }
 
 TEST_F(Records, BothPrintoutsCarryTheRegisterAndMarkAFieldOverItsPlan) {

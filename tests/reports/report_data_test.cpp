@@ -126,6 +126,18 @@ TEST_F(CsvFile, QuotedFieldsHoldSemicolonsQuotesAndLineBreaks) {
   EXPECT_TRUE(error.startsWith("Cudzysłów otwarty w wierszu 3 nie jest zamknięty")) << error.toStdString();
 }
 
+// Read as the imports read: CR-only line ends end lines, and a file mixing UTF-8 with another
+// encoding is refused naming the line rather than read wholly as the code page.
+TEST_F(CsvFile, ReadsCrLineEndsAndRefusesMixedEncodings) {
+  auto ds = ReadCsvReportDataset(write("a;b\r1;\xC5\xBCyto\r2;x\r"));
+  ASSERT_TRUE(ds);
+  ASSERT_EQ(ds->rowCount(), 2);
+  EXPECT_EQ(ds->value(0, "b"), "żyto");
+  QString error;
+  EXPECT_FALSE(ReadCsvReportDataset(write("a;b\n1;\xC5\xBCyto\n2;\xB3\n"), &error));
+  EXPECT_TRUE(error.startsWith("Plik ma mieszane kodowanie znaków (wiersz 3).")) << error.toStdString();
+}
+
 TEST_F(CsvFile, MissingOrEmptyFileIsAnError) {
   QString error;
   EXPECT_FALSE(ReadCsvReportDataset(dir.filePath("nie_ma.csv"), &error));
