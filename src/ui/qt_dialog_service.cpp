@@ -12,8 +12,22 @@
 
 namespace ravelta {
 
+QtDialogService::QtDialogService() : tracker_(std::make_unique<QObject>()) {
+  if (!qApp) return;
+  QObject::connect(qApp, &QApplication::focusChanged, tracker_.get(), [this](QWidget*, QWidget* now) {
+    // The boxes themselves are not windows a later box belongs to.
+    if (QWidget* w = now ? now->window() : nullptr; w && !qobject_cast<QMessageBox*>(w) && !qobject_cast<QInputDialog*>(w) &&
+                                                     !qobject_cast<QFileDialog*>(w))
+      lastActive_ = w;
+  });
+}
+
+QtDialogService::~QtDialogService() = default;
+
 QWidget* QtDialogService::parent() const {
-  if (QWidget* w = QApplication::activeWindow()) return w;
+  if (QWidget* w = QApplication::activeModalWidget()) return w;
+  if (QWidget* w = QApplication::activeWindow(); w && w->isVisible()) return w;
+  if (lastActive_ && lastActive_->isVisible()) return lastActive_;
   return parent_;
 }
 
@@ -63,6 +77,10 @@ QString QtDialogService::openFile(const QString& caption, const QString& filter)
 
 QString QtDialogService::saveFile(const QString& caption, const QString& filter, const QString& suggested) {
   return QFileDialog::getSaveFileName(parent(), caption, suggested, filter);
+}
+
+QString QtDialogService::chooseFolder(const QString& caption) {
+  return QFileDialog::getExistingDirectory(parent(), caption);
 }
 
 void InstallPolishTranslations() {

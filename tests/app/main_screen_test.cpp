@@ -199,7 +199,7 @@ TEST_F(MainScreenTest, AMenuButtonShowsItsScreen) {
   QWidget* knowledge = ctx->screens.existingScreen(ScreenId::Knowledge);
   ASSERT_NE(knowledge, nullptr);
   EXPECT_TRUE(knowledge->isVisible());
-  EXPECT_EQ(knowledge->windowTitle(), QStringLiteral("RAVELTA 1.330 - 05.07.2026"));
+  EXPECT_EQ(knowledge->windowTitle(), QStringLiteral("Wiedza - RAVELTA 1.330 - 05.07.2026"));
 }
 
 TEST_F(MainScreenTest, ResponsiveVersionMakesScreensResizableExceptHorticulture) {
