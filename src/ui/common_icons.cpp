@@ -148,7 +148,7 @@ void AddCommonButtonIcons(QWidget* root) {
 }
 
 QIcon ThemeOrBadgeIcon(const QString& themeName, const QString& mark, const QColor& color) {
-  if (QIcon::hasThemeIcon(themeName)) return QIcon::fromTheme(themeName);
+  if (!themeName.isEmpty() && QIcon::hasThemeIcon(themeName)) return QIcon::fromTheme(themeName);
   return Drawn([&](QPainter& p) {
     p.setPen(Qt::NoPen);
     p.setBrush(color);

@@ -9,16 +9,51 @@
 #include <QPushButton>
 #include <QTranslator>
 #include <algorithm>
+#include <functional>
+#include <QEvent>
 
 namespace ravelta {
 
-QtDialogService::QtDialogService() : tracker_(std::make_unique<QObject>()) {
+namespace {
+
+// The boxes themselves are not windows a later box belongs to; nor are menus and tooltips.
+bool IsWorkWindow(const QWidget* w) {
+  return w && w->isWindow() && !qobject_cast<const QMessageBox*>(w) && !qobject_cast<const QInputDialog*>(w) &&
+         !qobject_cast<const QFileDialog*>(w) && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip &&
+         w->windowType() != Qt::SplashScreen;
+}
+
+// A window just shown is where the user goes next, before the window manager has activated it
+// (a screen opened from the menu says "Załóż gospodarstwo" at once).
+class ShownWindows : public QObject {
+ public:
+  explicit ShownWindows(std::function<void(QWidget*)> shown) : shown_(std::move(shown)) {}
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Show && o->isWidgetType()) {
+      auto* w = static_cast<QWidget*>(o);
+      if (IsWorkWindow(w)) shown_(w);
+    }
+    return false;
+  }
+
+ private:
+  std::function<void(QWidget*)> shown_;
+};
+
+}  // namespace
+
+QtDialogService::QtDialogService()
+    : tracker_(std::make_unique<ShownWindows>([this](QWidget* w) {
+        lastActive_ = w;
+        justShown_ = true;
+      })) {
   if (!qApp) return;
+  qApp->installEventFilter(tracker_.get());
   QObject::connect(qApp, &QApplication::focusChanged, tracker_.get(), [this](QWidget*, QWidget* now) {
-    // The boxes themselves are not windows a later box belongs to.
-    if (QWidget* w = now ? now->window() : nullptr; w && !qobject_cast<QMessageBox*>(w) && !qobject_cast<QInputDialog*>(w) &&
-                                                     !qobject_cast<QFileDialog*>(w))
-      lastActive_ = w;
+    QWidget* w = now ? now->window() : nullptr;
+    if (!IsWorkWindow(w)) return;
+    lastActive_ = w;
+    justShown_ = false;
   });
 }
 
@@ -26,6 +61,7 @@ QtDialogService::~QtDialogService() = default;
 
 QWidget* QtDialogService::parent() const {
   if (QWidget* w = QApplication::activeModalWidget()) return w;
+  if (justShown_ && lastActive_ && lastActive_->isVisible()) return lastActive_;
   if (QWidget* w = QApplication::activeWindow(); w && w->isVisible()) return w;
   if (lastActive_ && lastActive_->isVisible()) return lastActive_;
   return parent_;

@@ -8,10 +8,11 @@
 
 namespace ravelta {
 
-// A box belongs to the window the user works in: the active window (a screen, the preview, the
-// main screen), or, while none is active (the window manager is between windows), the window
-// that was active last; the box is placed over it and, when it closes, that window has the
-// focus again. The main screen only when no other window was ever active.
+// A box belongs to the window the user works in: a window just shown (not yet activated by the
+// window manager), else the active window (a screen, the preview, the main screen), else, while
+// none is active, the window that was active last; the box is placed over it and, when it
+// closes, that window has the focus again. The main screen only when no other window was ever
+// active.
 class QtDialogService : public DialogService {
  public:
   QtDialogService();
@@ -30,6 +31,7 @@ class QtDialogService : public DialogService {
  private:
   QPointer<QWidget> parent_;
   QPointer<QWidget> lastActive_;
+  bool justShown_ = false;  // lastActive_ was shown and has not had the focus yet
   std::unique_ptr<QObject> tracker_;
 };
 
