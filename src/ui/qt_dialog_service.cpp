@@ -40,6 +40,22 @@ class ShownWindows : public QObject {
   std::function<void(QWidget*)> shown_;
 };
 
+// Gives the focus back to the window the box belonged to: a window manager that hands it to the
+// program's first window instead (openbox does, for a screen that is a tool window) would leave
+// the user typing into the main screen.
+class FocusReturn {
+ public:
+  explicit FocusReturn(QWidget* owner) : owner_(owner) {}
+  ~FocusReturn() {
+    if (!owner_ || !owner_->isVisible() || QApplication::activeModalWidget()) return;
+    owner_->raise();
+    owner_->activateWindow();
+  }
+
+ private:
+  QPointer<QWidget> owner_;
+};
+
 }  // namespace
 
 QtDialogService::QtDialogService()
@@ -68,11 +84,13 @@ QWidget* QtDialogService::parent() const {
 }
 
 void QtDialogService::message(const QString& text) {
+  const FocusReturn back(parent());
   QMessageBox box(QMessageBox::NoIcon, QStringLiteral("RAVELTA"), text, QMessageBox::Ok, parent());
   box.exec();
 }
 
 DialogService::Reply QtDialogService::question(const QString& text) {
+  const FocusReturn back(parent());
   QMessageBox box(QMessageBox::Question, QStringLiteral("RAVELTA"), text,
                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent());
   box.button(QMessageBox::Yes)->setText(QStringLiteral("Tak"));
@@ -90,6 +108,7 @@ DialogService::Reply QtDialogService::question(const QString& text) {
 }
 
 bool QtDialogService::input(const QString& caption, const QString& prompt, QString& text, bool password) {
+  const FocusReturn back(parent());
   QInputDialog dialog(parent());
   dialog.setWindowTitle(caption);
   dialog.setLabelText(prompt);
@@ -108,14 +127,17 @@ bool QtDialogService::input(const QString& caption, const QString& prompt, QStri
 }
 
 QString QtDialogService::openFile(const QString& caption, const QString& filter) {
+  const FocusReturn back(parent());
   return QFileDialog::getOpenFileName(parent(), caption, QString(), filter);
 }
 
 QString QtDialogService::saveFile(const QString& caption, const QString& filter, const QString& suggested) {
+  const FocusReturn back(parent());
   return QFileDialog::getSaveFileName(parent(), caption, suggested, filter);
 }
 
 QString QtDialogService::chooseFolder(const QString& caption) {
+  const FocusReturn back(parent());
   return QFileDialog::getExistingDirectory(parent(), caption);
 }
 
