@@ -110,7 +110,8 @@ struct Common {
 const Common kCommon[] = {
     {"Zapisz", "document-save", &SaveIcon},    {"Popraw", "document-edit", &EditIcon},
     {"Dodaj", "list-add", &PlusIcon},          {"Usuń", "edit-delete", &DeleteIcon},
-    {"Drukuj", "document-print", &PrintIcon},  {"Wydruk", "document-print", &PrintIcon},
+    {"Kasuj", "edit-delete", &DeleteIcon},     {"Drukuj", "document-print", &PrintIcon},
+    {"Wydruk", "document-print", &PrintIcon},
     {"←", "go-previous", &BackIcon},           {"X", "window-close", &DeleteIcon},
 };
 
@@ -123,7 +124,7 @@ QIcon CommonButtonIcon(const QString& caption) {
     const QString word = QString::fromUtf8(c.word);
     // "X" and "←" only alone; the words also at the start of a longer caption.
     const bool alone = word.size() == 1;
-    if (text == word || (!alone && first == word)) {
+    if (text == word || (!alone && first.compare(word, Qt::CaseInsensitive) == 0)) {
       static QHash<QString, QIcon> cache;
       auto it = cache.find(word);
       if (it == cache.end()) it = cache.insert(word, QIcon::fromTheme(QString::fromLatin1(c.theme), c.own()));

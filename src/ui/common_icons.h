@@ -10,8 +10,8 @@ class QWidget;
 namespace ravelta {
 
 // The icon of a common button by its caption ("Zapisz", "Popraw", "Dodaj", "Usuń", "Drukuj",
-// "Wydruk", "←", "X"; also a caption starting with one of those words, e.g. "Dodaj pole"); a null
-// icon for any other caption.
+// "Wydruk", "Kasuj", "←", "X"; also a caption starting with one of those words in either case,
+// e.g. "Dodaj pole", "kasuj"); a null icon for any other caption.
 QIcon CommonButtonIcon(const QString& caption);
 
 // Gives every push button under `root` that has no icon yet the icon of its caption, where the

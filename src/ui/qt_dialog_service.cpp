@@ -1,6 +1,7 @@
 #include "ui/qt_dialog_service.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLibraryInfo>
@@ -128,7 +129,8 @@ bool QtDialogService::input(const QString& caption, const QString& prompt, QStri
 
 QString QtDialogService::openFile(const QString& caption, const QString& filter) {
   const FocusReturn back(parent());
-  return QFileDialog::getOpenFileName(parent(), caption, QString(), filter);
+  // From the user's own folder, not wherever the program was started from.
+  return QFileDialog::getOpenFileName(parent(), caption, QDir::homePath(), filter);
 }
 
 QString QtDialogService::saveFile(const QString& caption, const QString& filter, const QString& suggested) {
@@ -138,7 +140,7 @@ QString QtDialogService::saveFile(const QString& caption, const QString& filter,
 
 QString QtDialogService::chooseFolder(const QString& caption) {
   const FocusReturn back(parent());
-  return QFileDialog::getExistingDirectory(parent(), caption);
+  return QFileDialog::getExistingDirectory(parent(), caption, QDir::homePath());
 }
 
 void InstallPolishTranslations() {

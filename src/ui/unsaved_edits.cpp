@@ -17,8 +17,8 @@ void UnsavedEdits::watch(QWidget* owner, Dataset* dataset, std::function<bool()>
 }
 
 void UnsavedEdits::follow(Dataset* dataset) {
-  if (dataset->property("ravelta_unsaved_followed").toBool()) return;
-  dataset->setProperty("ravelta_unsaved_followed", true);
+  if (followed_.contains(dataset)) return;
+  followed_.insert(dataset);
   QObject* context = context_.get();
   QObject::connect(dataset, &Dataset::stateChanged, context, [this, dataset](Dataset::State state) {
     // An edit starts unchanged; a new row is a change in itself.
@@ -28,7 +28,10 @@ void UnsavedEdits::follow(Dataset* dataset) {
   QObject::connect(dataset, &Dataset::rowValuesChanged, context, [this, dataset] {
     if (dataset->isEditing()) unchanged_.remove(dataset);
   });
-  QObject::connect(dataset, &QObject::destroyed, context, [this, dataset] { unchanged_.remove(dataset); });
+  QObject::connect(dataset, &QObject::destroyed, context, [this, dataset] {
+    unchanged_.remove(dataset);
+    followed_.remove(dataset);
+  });
   // Already being edited when first watched: nothing is known of it, so it counts as changed.
 }
 

@@ -2,6 +2,7 @@
 // The unsaved-edits guard: rows that may be left in editing when a window closes.
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -46,6 +47,7 @@ class UnsavedEdits {
   DialogService* dialogs_;
   QList<Watched> watched_;
   QHash<const Dataset*, bool> unchanged_;  // in editing since it was followed, nothing written
+  QSet<const Dataset*> followed_;
   std::unique_ptr<QObject> context_;       // the connections end with the guard
 };
 
