@@ -10,6 +10,7 @@ pkgs=(
   libsqlite3-dev libsodium-dev libcurl4-openssl-dev libglpk-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-crosextra-carlito fonts-dejavu-core poppler-utils xvfb xauth
+  openbox xdotool x11-utils python3
   python3-aiosmtpd openssl
   help2man desktop-file-utils dpkg-dev file
   postgresql libqt6sql6-psql libpq-dev

@@ -13,6 +13,7 @@
 #include "reports/render_command.h"
 #include "store/command_line.h"
 #include "app/create_db_command.h"
+#include "app/backup_command.h"
 #include "store/database.h"
 #include "app/refresh_command.h"
 #include "store/version.h"
@@ -53,6 +54,8 @@ const QMap<QString, Subcommand>& Subcommands() {
        {kReportUsage, QStringLiteral("wydruk planu, bilansu lub produkcji zwierzęcej gospodarstwa do PDF bez ekranów"),
         RunReportCommand}},
       {QStringLiteral("render"), {kRenderUsage, QStringLiteral("wydruk szablonu do PDF bez ekranów"), RunRenderCommand}},
+      {QStringLiteral("backup"), {kBackupUsage, QStringLiteral("sprawdzona kopia zapasowa bazy do nowego pliku"), RunBackupCommand}},
+      {QStringLiteral("restore"), {kRestoreUsage, QStringLiteral("przywrócenie bazy z kopii (obecna baza zostaje jako kopia .bak)"), RunRestoreCommand}},
   };
   return commands;
 }

@@ -7,6 +7,7 @@
 #include "app/app_context.h"
 #include "app/cli.h"
 #include "app/main_screen.h"
+#include "app/widget_map.h"
 #include "ui/qt_dialog_service.h"
 #include "store/command_line.h"
 #include "store/database.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral("ravelta"));
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("ravelta"), QIcon(QStringLiteral(":/app/ravelta-128.png"))));
   ravelta::InstallPolishTranslations();
+  ravelta::StartWidgetMap(qEnvironmentVariable("RAVELTA_WIDGET_MAP"));
   QStringList args = QApplication::arguments();
   ravelta::ApplyDatabaseOption(args);
 

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
@@ -23,6 +24,9 @@
 
 #include "app/app_context.h"
 #include "app/passwords.h"
+#include "store/backup.h"
+#include "ui/common_icons.h"
+#include "ui/screen_names.h"
 #include "store/pick_lists.h"
 #include "store/database_setup.h"
 #include "store/database.h"
@@ -93,6 +97,7 @@ MainScreen::MainScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_
   // Room for the window frame and a panel of the desktop.
   const int available = screen ? screen->availableGeometry().height() - 60 : 700;
   setFixedSize(600, std::clamp(available, 480, 760));
+  ctx_.screens.windows().manage(this, QStringLiteral("menu_glowne"), false);
 }
 
 void MainScreen::closeEvent(QCloseEvent* event) {
@@ -144,9 +149,39 @@ QWidget* MainScreen::buildLoginPanel() {
   return panel;
 }
 
+namespace {
+
+// The main menu's icons: the desktop theme's where it has one, otherwise a coloured mark.
+struct MenuIcon {
+  ScreenId screen;
+  const char* theme;
+  const char* mark;
+  QRgb color;
+};
+
+const MenuIcon kMenuIcons[] = {
+    {ScreenId::Farm, "x-office-address-book", "D", 0x2e7d32},
+    {ScreenId::NitrogenPlan, "", "N", 0x1565c0},
+    {ScreenId::MaxDose, "", "N!", 0xc62828},
+    {ScreenId::NutrientPlan, "", "NPK", 0x6a1b9a},
+    {ScreenId::Records, "", "Ew", 0x5d4037},
+    {ScreenId::Balance, "", "±", 0x00838f},
+    {ScreenId::Lime, "", "Ca", 0x9e9d24},
+    {ScreenId::Micro, "", "Mi", 0xef6c00},
+    {ScreenId::Selection, "", "Dn", 0x283593},
+    {ScreenId::Horticulture, "", "Og", 0x558b2f},
+    {ScreenId::Knowledge, "help-contents", "?", 0x0277bd},
+    {ScreenId::Contact, "mail-message-new", "@", 0x455a64},
+};
+
+}  // namespace
+
 QPushButton* MainScreen::addMenuButton(QGridLayout* grid, int row, const QString& caption, ScreenId screen, int icon) {
   auto* iconLabel = new QLabel;
-  iconLabel->setPixmap(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)).pixmap(24, 24));
+  QIcon picture = style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon));
+  for (const MenuIcon& m : kMenuIcons)
+    if (m.screen == screen) picture = ThemeOrBadgeIcon(QString::fromLatin1(m.theme), QString::fromUtf8(m.mark), QColor(m.color));
+  iconLabel->setPixmap(picture.pixmap(24, 24));
   grid->addWidget(iconLabel, row, 0);
   auto* button = new QPushButton(caption);
   button->setMinimumHeight(30);
@@ -187,6 +222,37 @@ QWidget* MainScreen::buildMenu() {
   addMenuButton(other, 1, QStringLiteral("Wiedza"), ScreenId::Knowledge, QStyle::SP_DialogHelpButton);
   addMenuButton(other, 2, QStringLiteral("Kontakt z Doradcą"), ScreenId::Contact, QStyle::SP_MessageBoxInformation);
   v->addLayout(other);
+
+  // The open windows and the database file.
+  auto* tools = new QHBoxLayout;
+  windows_ = new QPushButton(QStringLiteral("Okna"));
+  windows_->setObjectName(QStringLiteral("windowsButton"));
+  windows_->setAccessibleName(QStringLiteral("Okna"));
+  windows_->setToolTip(QStringLiteral("Otwarte okna: wybrane wychodzi na wierzch"));
+  windows_->setIcon(ThemeOrBadgeIcon(QStringLiteral("window-new"), QStringLiteral("▣"), QColor(0x546e7a)));
+  auto* list = new QMenu(windows_);
+  list->setObjectName(QStringLiteral("windowsList"));
+  connect(list, &QMenu::aboutToShow, this, [this, list] {
+    list->clear();
+    for (ScreenId id : ctx_.screens.shownScreens())
+      list->addAction(ScreenName(id), this, [this, id] { ctx_.screens.raise(id); });
+    if (list->isEmpty()) list->addAction(QStringLiteral("Brak otwartych okien"))->setEnabled(false);
+  });
+  windows_->setMenu(list);
+  tools->addWidget(windows_);
+  auto* backup = new QPushButton(QStringLiteral("Kopia zapasowa…"));
+  backup->setObjectName(QStringLiteral("backupButton"));
+  backup->setToolTip(QStringLiteral("Sprawdzona kopia bazy danych do wybranego folderu"));
+  backup->setIcon(ThemeOrBadgeIcon(QStringLiteral("document-save-as"), QStringLiteral("⇩"), QColor(0x2e7d32)));
+  connect(backup, &QPushButton::clicked, this, &MainScreen::backupDatabase);
+  tools->addWidget(backup);
+  auto* restore = new QPushButton(QStringLiteral("Przywróć z kopii…"));
+  restore->setObjectName(QStringLiteral("restoreButton"));
+  restore->setToolTip(QStringLiteral("Zastąpienie bazy danych jej kopią (obecna baza zostaje jako kopia .bak)"));
+  restore->setIcon(ThemeOrBadgeIcon(QStringLiteral("document-revert"), QStringLiteral("⇧"), QColor(0xef6c00)));
+  connect(restore, &QPushButton::clicked, this, &MainScreen::restoreDatabase);
+  tools->addWidget(restore);
+  v->addLayout(tools);
   v->addStretch();
   return menu;
 }
@@ -261,6 +327,39 @@ void MainScreen::adminPassword() {
         StoreAppPassword(password);
       }))
     ctx_.dialogs->message(QStringLiteral("Hasło aplikacji zmienione."));
+}
+
+void MainScreen::backupDatabase() {
+  const QString folder = ctx_.dialogs->chooseFolder(QStringLiteral("Kopia zapasowa bazy - wybierz folder"));
+  if (folder.isEmpty()) return;
+  const QString target = DatedBackupName(folder);
+  if (ctx_.run([&] { BackupDatabaseTo(target); }))
+    ctx_.dialogs->message(QStringLiteral("Zapisano kopię bazy:\n") + QDir::toNativeSeparators(target));
+}
+
+void MainScreen::restoreDatabase() {
+  const QString file = ctx_.dialogs->openFile(QStringLiteral("Przywróć bazę z kopii"),
+                                              QStringLiteral("Bazy danych (*.db *.bak);;Wszystkie pliki (*)"));
+  if (file.isEmpty()) return;
+  if (const QString why = CheckRestorableFile(file); !why.isEmpty()) {
+    ctx_.dialogs->message(why + QStringLiteral(" Baza nie została zmieniona."));
+    return;
+  }
+  const QString name = QDir::toNativeSeparators(file);
+  if (ctx_.dialogs->question(QStringLiteral("Przywrócić bazę z kopii \u201E%1\u201D?\nObecna baza zostanie zachowana obok jako "
+                                            "kopia .bak, okna programu zostaną zamknięte i trzeba będzie zalogować się ponownie.")
+                                 .arg(name)) != DialogService::Reply::Yes)
+    return;
+  if (!ctx_.unsaved.resolve()) return;
+  ctx_.screens.closeAll();
+  QString kept;
+  if (!ctx_.run([&] { kept = RestoreDatabaseFrom(file); })) return;
+  // The restored file is another database, with its own password and farms.
+  password_->clear();
+  stack_->setCurrentIndex(0);
+  QString done = QStringLiteral("Baza przywrócona z kopii \u201E%1\u201D.").arg(name);
+  if (!kept.isEmpty()) done += QStringLiteral("\nKopia poprzedniej bazy: ") + QDir::toNativeSeparators(kept);
+  ctx_.dialogs->message(done + QStringLiteral("\nZaloguj się ponownie."));
 }
 
 void MainScreen::horticultureAccess() {

@@ -28,12 +28,16 @@ class MainScreen : public QWidget {
   void createDatabase();        // "Założenie Bazy Danych"
   void adminPassword();         // a click on the logo
   void horticultureAccess();    // a click on the icon beside "Zalecenia ogrodnicze"
+  void backupDatabase();        // "Kopia zapasowa…"
+  void restoreDatabase();       // "Przywróć z kopii…"
   bool loggedIn() const;
 
   QLineEdit* passwordEdit() const { return password_; }
   QCheckBox* editModeCheck() const { return editMode_; }
   QCheckBox* responsiveCheck() const { return responsive_; }
   QPushButton* menuButton(const QString& caption) const;
+  // "Okna": the screens shown now; choosing one brings it to the front.
+  QPushButton* windowsButton() const { return windows_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -49,6 +53,7 @@ class MainScreen : public QWidget {
   QCheckBox* editMode_ = nullptr;
   QCheckBox* responsive_ = nullptr;
   QList<QPushButton*> menu_;
+  QPushButton* windows_ = nullptr;
 };
 
 }  // namespace ravelta

@@ -1,12 +1,15 @@
 #include "app/screen_registry.h"
 
 #include "store/app_state.h"
+#include "ui/common_icons.h"
+#include "ui/screen_names.h"
 
 namespace ravelta {
 
 ScreenRegistry::~ScreenRegistry() { closeAll(); }
 
 void ScreenRegistry::closeAll() {
+  windows_.saveAll();
   for (const auto& [id, s] : screens_)
     if (s) delete s.data();
   screens_.clear();
@@ -24,9 +27,13 @@ QWidget* ScreenRegistry::screen(ScreenId id) {
   const auto it = factories_.find(id);
   if (it == factories_.end()) return nullptr;
   QWidget* w = it->second();
-  w->setWindowTitle(kScreenTitle);
+  const QString name = ScreenName(id);
+  w->setWindowTitle(name.isEmpty() ? kScreenTitle : name + QStringLiteral(" - ") + kScreenTitle);
+  w->setProperty("screenName", name);  // how the unsaved-edits question names it
   screens_[id] = w;
+  AddCommonButtonIcons(w);  // before the size is fixed: the buttons are wider with them
   applyWindowStyle(w);
+  windows_.manage(w, ScreenSettingsKey(id));
   return w;
 }
 
@@ -38,6 +45,21 @@ QWidget* ScreenRegistry::show(ScreenId id, OpenRequest request) {
   w->activateWindow();
   emit opened(id, request);
   return w;
+}
+
+QList<ScreenId> ScreenRegistry::shownScreens() const {
+  QList<ScreenId> out;
+  for (const auto& [id, s] : screens_)
+    if (s && s->isVisible()) out << id;
+  return out;
+}
+
+void ScreenRegistry::raise(ScreenId id) {
+  QWidget* w = existingScreen(id);
+  if (!w || !w->isVisible()) return;
+  if (w->isMinimized()) w->showNormal();
+  w->raise();
+  w->activateWindow();
 }
 
 void ScreenRegistry::setResponsive(bool on) {

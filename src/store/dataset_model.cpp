@@ -28,6 +28,11 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
       return Dataset::ValueToText(v);
+    case Qt::ToolTipRole: {
+      // The whole text, for a cell too narrow to show it (a long crop or fertiliser name).
+      const QString text = Dataset::ValueToText(v);
+      return text.isEmpty() ? QVariant() : QVariant(text);
+    }
     case Qt::TextAlignmentRole: {
       const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
       return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));

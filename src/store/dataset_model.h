@@ -1,6 +1,6 @@
 #pragma once
 // Grid adapter: shows chosen columns of a dataset with headers and widths; numbers
-// right-aligned with the decimal comma.
+// right-aligned with the decimal comma; every cell's whole text as its tooltip.
 #include <QAbstractTableModel>
 #include <QPointer>
 

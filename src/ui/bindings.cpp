@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QPushButton>
 #include <QTableView>
+#include <algorithm>
 #include <QTimer>
 
 #include <QEvent>
@@ -257,6 +258,10 @@ void BindCheck(QCheckBox* check, Dataset* ds, const QString& column) {
   show();
 }
 
+namespace {
+constexpr int kWidestGridColumn = 260;  // pixels
+}  // namespace
+
 void BindGrid(QTableView* grid, DatasetModel* model) {
   grid->setModel(model);
   grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -265,6 +270,18 @@ void BindGrid(QTableView* grid, DatasetModel* model) {
   grid->verticalHeader()->setDefaultSectionSize(22);
   grid->horizontalHeader()->setStretchLastSection(true);
   for (int c = 0; c < model->gridColumns().size(); ++c) grid->setColumnWidth(c, model->gridColumns()[c].width);
+  // A column whose texts are wider than its width grows to show them (up to a limit; the
+  // tooltip shows the rest); the user's own widths are never narrowed.
+  auto widen = [grid, model] {
+    for (int c = 0; c < model->columnCount(); ++c) {
+      if (grid->isColumnHidden(c)) continue;
+      const int wanted = std::min(static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(c), kWidestGridColumn);
+      if (wanted > grid->columnWidth(c)) grid->setColumnWidth(c, wanted);
+    }
+  };
+  QObject::connect(model, &QAbstractItemModel::modelReset, grid, widen);
+  QObject::connect(model, &QAbstractItemModel::dataChanged, grid, widen);
+  widen();
   Dataset* ds = model->dataset();
   auto select = [grid, model, ds] {
     const int row = ds->currentRow();

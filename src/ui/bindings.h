@@ -61,7 +61,8 @@ void FillFromPickList(QComboBox* combo, PickListSource& source, std::function<QS
 // The screen heading "Rok zbioru: <year> / <farm>", following the shared state.
 QLabel* ScreenHeading(const AppState& state);
 
-// Shows the model in the grid with its widths; selecting a row moves the current row.
+// Shows the model in the grid with its widths, a column widened (to 260 px at most) where its
+// texts need it; selecting a row moves the current row.
 void BindGrid(QTableView* grid, DatasetModel* model);
 
 // A screen's button: its caption, an accessible name and a tooltip (the hint, else the

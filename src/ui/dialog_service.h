@@ -19,6 +19,8 @@ class DialogService {
   // Open-file and save-file boxes; filter as in Qt ("Pliki CSV (*.csv)"). Empty when cancelled.
   virtual QString openFile(const QString& caption, const QString& filter) = 0;
   virtual QString saveFile(const QString& caption, const QString& filter, const QString& suggested = QString()) = 0;
+  // A folder box. Empty when cancelled.
+  virtual QString chooseFolder(const QString& caption) = 0;
 };
 
 // For tests: records every message and answers boxes from a script, in order.
@@ -44,6 +46,7 @@ class ScriptedDialogService : public DialogService {
   QString saveFile(const QString&, const QString&, const QString&) override {
     return files.isEmpty() ? QString() : files.takeFirst();
   }
+  QString chooseFolder(const QString&) override { return files.isEmpty() ? QString() : files.takeFirst(); }
 
   QStringList messages;      // every message shown, in order
   QStringList questions;     // every question asked, in order

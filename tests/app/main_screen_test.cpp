@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
@@ -199,7 +202,7 @@ TEST_F(MainScreenTest, AMenuButtonShowsItsScreen) {
   QWidget* knowledge = ctx->screens.existingScreen(ScreenId::Knowledge);
   ASSERT_NE(knowledge, nullptr);
   EXPECT_TRUE(knowledge->isVisible());
-  EXPECT_EQ(knowledge->windowTitle(), QStringLiteral("RAVELTA 1.330 - 05.07.2026"));
+  EXPECT_EQ(knowledge->windowTitle(), QStringLiteral("Wiedza - RAVELTA 1.330 - 05.07.2026"));
 }
 
 TEST_F(MainScreenTest, ResponsiveVersionMakesScreensResizableExceptHorticulture) {
@@ -216,4 +219,57 @@ TEST_F(MainScreenTest, ResponsiveVersionMakesScreensResizableExceptHorticulture)
   EXPECT_EQ(knowledge->minimumSize(), knowledge->maximumSize());
   QWidget* garden = ctx->screens.screen(ScreenId::Horticulture);
   EXPECT_NE(garden->minimumSize(), garden->maximumSize());  // the horticulture screen keeps its own style
+}
+
+TEST_F(MainScreenTest, BackupAndRestoreFromTheMenu) {
+  TempDatabase db(TempDatabase::Fill::Full);
+  Exec(QStringLiteral("INSERT INTO vesk_gospodarstwa (rolnik, rok) VALUES ('Nowak', 2025)"));
+  Start();
+  LoginWith(QString());
+  ASSERT_TRUE(screen->loggedIn());
+  QTemporaryDir folder;
+
+  // "Kopia zapasowa…": a dated copy in the chosen folder, and where it is.
+  dialogs.files = {folder.path()};
+  QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("backupButton")), Qt::LeftButton);
+  const QStringList copies = QDir(folder.path()).entryList({QStringLiteral("Baza_vesk2-kopia-*.db")}, QDir::Files);
+  ASSERT_EQ(copies.size(), 1);
+  const QString copy = QDir(folder.path()).filePath(copies.first());
+  EXPECT_EQ(dialogs.messages.last(), QStringLiteral("Zapisano kopię bazy:\n") + copy);
+
+  // "Przywróć z kopii…" asks first; Nie changes nothing.
+  Exec(QStringLiteral("UPDATE vesk_gospodarstwa SET rolnik = 'Kowalski'"));
+  ctx->screens.show(ScreenId::Knowledge);
+  dialogs.files = {copy};
+  dialogs.replies = {DialogService::Reply::No};
+  QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("restoreButton")), Qt::LeftButton);
+  ASSERT_EQ(dialogs.questions.size(), 1);
+  EXPECT_TRUE(dialogs.questions.first().startsWith(QStringLiteral("Przywrócić bazę z kopii „") + copy + QStringLiteral("”?")));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT rolnik FROM vesk_gospodarstwa")).toString(), QStringLiteral("Kowalski"));
+  EXPECT_TRUE(screen->loggedIn());
+
+  // Tak: the copy is back, the screens are closed and the login panel asks for the restored
+  // database's password.
+  dialogs.files = {copy};
+  dialogs.replies = {DialogService::Reply::Yes};
+  QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("restoreButton")), Qt::LeftButton);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT rolnik FROM vesk_gospodarstwa")).toString(), QStringLiteral("Nowak"));
+  EXPECT_EQ(ctx->screens.existingScreen(ScreenId::Knowledge), nullptr);
+  EXPECT_FALSE(screen->loggedIn());
+  EXPECT_TRUE(dialogs.messages.last().contains(QStringLiteral("Kopia poprzedniej bazy: "))) << dialogs.messages.last().toStdString();
+  EXPECT_EQ(QDir(db.dir()).entryList({QStringLiteral("*.bak")}, QDir::Files).size(), 1);
+
+  // A file that is no database is refused before anything is asked.
+  dialogs.questions.clear();
+  const QString notes = folder.filePath(QStringLiteral("notatki.txt"));
+  QFile f(notes);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("pole 2");
+  f.close();
+  LoginWith(QString());
+  dialogs.files = {notes};
+  QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("restoreButton")), Qt::LeftButton);
+  EXPECT_TRUE(dialogs.questions.isEmpty());
+  EXPECT_TRUE(dialogs.messages.last().endsWith(QStringLiteral("nie jest bazą danych programu RAVELTA. Baza nie została zmieniona.")))
+      << dialogs.messages.last().toStdString();
 }

@@ -250,4 +250,25 @@ TEST_F(BoundFarms, AGridAndTheCurrentRowFollowEachOther) {
   EXPECT_EQ(Stored("nr_armir", "Kowalski").toString(), QStringLiteral("050123456"));
 }
 
+TEST_F(BoundFarms, AGridShowsWholeTextsWidenedOrAsTheirTooltip) {
+  const QString longName = QStringLiteral("Gospodarstwo Rolne Kowalski i Synowie, spółka cywilna, Lipowiec Kościelny");
+  Exec(QStringLiteral("update vesk_gospodarstwa set rolnik = ? where rolnik = 'Nowak'"), {longName});
+  farms.refresh();
+  DatasetModel model(&farms, {{QStringLiteral("rolnik"), QStringLiteral("Rolnik"), 60},
+                              {QStringLiteral("rok"), QStringLiteral("Rok"), 50},
+                              {QStringLiteral("nr_armir"), QStringLiteral("Nr ARiMR"), 80}});
+  auto* grid = Add(new QTableView);
+  BindGrid(grid, &model);
+  // Wider for the long name, but not without limit; the tooltip has the whole text.
+  EXPECT_GT(grid->columnWidth(0), 120);
+  EXPECT_LE(grid->columnWidth(0), 260);
+  EXPECT_EQ(model.data(model.index(1, 0), Qt::ToolTipRole).toString(), longName);
+  EXPECT_EQ(model.data(model.index(1, 1), Qt::ToolTipRole).toString(), QStringLiteral("2024"));
+  // A column wide enough keeps its width, and an empty cell has no tooltip.
+  EXPECT_EQ(grid->columnWidth(1), 50);
+  Exec(QStringLiteral("update vesk_gospodarstwa set rok = NULL"));
+  farms.refresh();
+  EXPECT_FALSE(model.data(model.index(0, 1), Qt::ToolTipRole).isValid());
+}
+
 }  // namespace
