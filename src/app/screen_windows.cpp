@@ -24,6 +24,9 @@ QScreen* ScreenFor(const QRect& rect) {
 
 bool Resizable(const QWidget* w) { return w->minimumSize() != w->maximumSize(); }
 
+// A window is never made smaller than its form needs: fields would be squeezed or overlap.
+QSize Smallest(const QWidget* w) { return w->minimumSize().expandedTo(w->minimumSizeHint()); }
+
 }  // namespace
 
 QRect FitInside(const QRect& wanted, const QMargins& frame, const QRect& available, bool resizable, const QSize& minimum) {
@@ -87,7 +90,7 @@ void ScreenWindows::place(QWidget* w) {
   w->setProperty("ravelta_placed", true);
   const QScreen* screen = ScreenFor(wanted);
   if (!screen) return;
-  const QRect fitted = FitInside(wanted, FrameMargins(w), screen->availableGeometry(), Resizable(w), w->minimumSize());
+  const QRect fitted = FitInside(wanted, FrameMargins(w), screen->availableGeometry(), Resizable(w), Smallest(w));
   if (fitted != w->geometry()) w->setGeometry(fitted);
 }
 
@@ -97,7 +100,7 @@ void ScreenWindows::correct(QWidget* w) {
   if (!screen) return;
   const QRect available = screen->availableGeometry();
   if (available.contains(w->frameGeometry())) return;
-  const QRect fitted = FitInside(w->geometry(), FrameMargins(w), available, Resizable(w), w->minimumSize());
+  const QRect fitted = FitInside(w->geometry(), FrameMargins(w), available, Resizable(w), Smallest(w));
   if (fitted != w->geometry()) w->setGeometry(fitted);
 }
 

@@ -177,12 +177,16 @@ void FarmScreen::connectButtons() {
       {ui_->planN, ScreenId::NitrogenPlan}, {ui_->planMax, ScreenId::MaxDose}, {ui_->planAll, ScreenId::NutrientPlan}};
   for (const auto& [b, id] : planButtons) {
     connect(b, &QPushButton::clicked, this, [this, id = id] {
-      saveField();
+      // The N P K screen computes the field as it opens (and says what it finds once).
+      if (id != ScreenId::NutrientPlan) saveField();
+      else if (!kit_.run([this] { if (session_.editing()) session_.fields().post(); })) return;
       kit_.navigator.show(id);
     });
   }
   connect(ui_->importExport, &QPushButton::clicked, this, [this] { kit_.navigator.show(ScreenId::Exchange); });
   // The import screen reads the parcel file; the box says whether its crops are previous crops.
+  ui_->previousCrop->setChecked(kit_.state.przedplon);
+  connect(ui_->previousCrop, &QCheckBox::toggled, this, [this](bool on) { kit_.state.setPrzedplon(on); });
   connect(ui_->importArimr, &QPushButton::clicked, this, [this] {
     kit_.navigator.show(ScreenId::Exchange,
                         ui_->previousCrop->isChecked() ? OpenRequest::ImportArimrPreviousCrop : OpenRequest::ImportArimr);

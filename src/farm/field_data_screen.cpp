@@ -217,6 +217,14 @@ void FieldDataScreen::editField() {
 void FieldDataScreen::saveField() { kit_.errors.runAndTell([this] { return SaveCurrentField(session_); }); }
 
 void FieldDataScreen::openPlan(ScreenId id) {
+  if (id == ScreenId::NutrientPlan) {
+    // The N P K screen computes the field as it opens (and says what it finds once).
+    kit_.run([this, id] {
+      if (session_.editing()) session_.fields().post();
+      kit_.navigator.show(id);
+    });
+    return;
+  }
   kit_.run([this, id] { kit_.navigator.show(id); });
   saveField();
 }

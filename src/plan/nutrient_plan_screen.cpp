@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTableView>
-#include <QTimer>
 
 #include "plan/field_session.h"
 #include "plan/plan_indicators.h"
@@ -69,8 +68,12 @@ NutrientPlanScreen::NutrientPlanScreen(const PlanScreenParts& parts, QWidget* pa
   connect(fields, &Dataset::reset, this, followPh);
 
   // Opened again while it is shown (no show event): the opening computes all the same, once.
+  // The opening that showed it has computed already (a message box of that computation runs
+  // its own event loop, so no timer can tell the two openings apart).
   connect(&parts_.kit.navigator, &Navigator::opened, this, [this](ScreenId id) {
-    if (id == kId && !computedOnShow_) calculate();
+    if (id != kId) return;
+    if (computedOnShow_) computedOnShow_ = false;
+    else calculate();
   });
 }
 
@@ -81,7 +84,6 @@ void NutrientPlanScreen::showEvent(QShowEvent* event) {
   // Opening the screen computes the current field again, even when nothing changed.
   if (event->spontaneous()) return;
   computedOnShow_ = true;
-  QTimer::singleShot(0, this, [this] { computedOnShow_ = false; });
   calculate();
 }
 

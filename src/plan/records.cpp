@@ -262,16 +262,22 @@ void CalculateRecord(Dataset& records, RecordLookups& lookups) {
       QStringList columns;
       for (const char* nutrient : {"azot", "fosfor", "potas", "magnez"})
         columns << stem + QStringLiteral("_zakup_") + QLatin1String(nutrient);
-      QSqlQuery farm = Exec(QStringLiteral("SELECT %1\nFROM vesk_gospodarstwa\nWHERE Rolnik=?\nORDER BY (rok=?) DESC, Id")
+      QSqlQuery farm = Exec(QStringLiteral("SELECT %1, zakup_procent\nFROM vesk_gospodarstwa\nWHERE Rolnik=?\nORDER BY (rok=?) DESC, Id")
                                 .arg(columns.join(QStringLiteral(", "))),
                             {rolnik, rok});
-      if (farm.next())
+      QString farmUnit;
+      if (farm.next()) {
         for (int i = 0; i < 4; ++i)
           in.contents[i] = CheckedCell(QStringLiteral("vesk_gospodarstwa"), columns[i], farm.value(i), kTable);
-      // The unit is the record's own field's, not whichever field another screen shows; a
-      // record of no field has no unit to go by.
+        farmUnit = farm.value(4).toString();
+      }
+      // The farm's contents are in the unit they were entered in. Contents saved before the
+      // farm kept a unit are in the unit of the record's own field (not whichever field
+      // another screen shows); a record of no field then has no unit to go by.
       in.divisor = 100;
-      if (kind != RecordFertiliser::BoughtOther) {
+      if (kind != RecordFertiliser::BoughtOther && (farmUnit == QLatin1String("True") || farmUnit == QLatin1String("False"))) {
+        in.divisor = farmUnit == QLatin1String("True") ? 100 : 1000;
+      } else if (kind != RecordFertiliser::BoughtOther) {
         const QString dzialka = records.text(QStringLiteral("nr_dzialki")), pole = records.text(QStringLiteral("nr_pola"));
         const auto field = FieldOfRecord(rolnik, rok, dzialka, pole);
         if (!field)

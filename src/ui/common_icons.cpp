@@ -1,5 +1,6 @@
 #include "ui/common_icons.h"
 
+#include <algorithm>
 #include <QFont>
 #include <QHash>
 #include <QFontMetrics>
@@ -136,6 +137,7 @@ QIcon CommonButtonIcon(const QString& caption) {
 
 void AddCommonButtonIcons(QWidget* root) {
   if (!root) return;
+  QList<QPushButton*> decorated;
   for (QPushButton* button : root->findChildren<QPushButton*>()) {
     if (!button->icon().isNull()) continue;
     const QIcon icon = CommonButtonIcon(button->text());
@@ -144,8 +146,16 @@ void AddCommonButtonIcons(QWidget* root) {
     const QFontMetrics metrics(button->font());
     const int needed = metrics.horizontalAdvance(button->text()) + button->iconSize().width() + 24;
     if (button->maximumWidth() < needed) continue;
+    // No taller than the caption: the button keeps the height its form gives it.
+    const int side = std::min(button->iconSize().height(), metrics.height());
+    button->setIconSize(QSize(side, side));
     button->setIcon(icon);
+    decorated << button;
   }
+  // A form as wide as a 1366-pixel screen keeps its buttons as they were: the window must fit.
+  constexpr int kWidestForm = 1366 - 16;
+  if (!decorated.isEmpty() && root->minimumSizeHint().width() > kWidestForm)
+    for (QPushButton* button : decorated) button->setIcon(QIcon());
 }
 
 QIcon ThemeOrBadgeIcon(const QString& themeName, const QString& mark, const QColor& color) {

@@ -308,7 +308,8 @@ TEST_F(PlanScreensTest, CorrectionStates) {
     EXPECT_EQ(screen->changedCheck()->isChecked(), c.marked);
     EXPECT_EQ(Stored("nawoz_oblicz_dawka").toDouble(), c.marked ? 50 : computed);
     if (std::string(c.name) == "cancel") {
-      EXPECT_EQ(dialogs.questions, QStringList{QStringLiteral("Zapisać zmiany?")});
+      EXPECT_EQ(dialogs.questions,
+                QStringList{QStringLiteral("Zapisać zmiany? Pole 1 (Pszenica ozima) na ekranie Bilans N P K Mg Psat")});
     }
 
     ctx.session.editField();

@@ -128,6 +128,22 @@ TEST_F(Records, BoughtManureInKgPerTonneGivesTheSameDoseAndFollowsTheRecordsOwnF
   EXPECT_EQ(Stored(own, "dawka_nawozu_ha").toDouble(), 150);
 }
 
+// A farm that keeps the unit of its purchase contents is read in that unit, whichever field
+// (or none) the record names: 0,5 % N stays 0,5 % on a field kept in kg/t.
+TEST_F(Records, BoughtManureIsReadInTheUnitTheFarmKeepsItsContentsIn) {
+  Exec(QStringLiteral("UPDATE vesk_gospodarstwa SET obornik_zakup_azot=0.5, zakup_procent='True'"));
+  AddField("dz-kgt", "2", "False");
+  for (const char* dzialka : {"dz-kgt", "nieznana"}) {
+    const qint64 id = AddRecord({{"rodzaj_nawozu", "Obornik z zakupu"}, {"nr_dzialki", dzialka}, {"nawoz_ilosc", 30000}});
+    Calculate(id);
+    EXPECT_EQ(Stored(id, "dawka_nawozu_ha").toDouble(), 150) << dzialka;
+  }
+  Exec(QStringLiteral("UPDATE vesk_gospodarstwa SET obornik_zakup_azot=5, zakup_procent='False'"));
+  const qint64 kgPerTonne = AddRecord({{"rodzaj_nawozu", "Obornik z zakupu"}, {"nr_dzialki", "dz-kgt"}, {"nawoz_ilosc", 30000}});
+  Calculate(kgPerTonne);
+  EXPECT_EQ(Stored(kgPerTonne, "dawka_nawozu_ha").toDouble(), 150);
+}
+
 // The unit of the purchase contents is the record's field's: the field is found by its number,
 // else by its parcels however they are typed; a record of no field is refused, not guessed.
 TEST_F(Records, BoughtManureFindsItsFieldByNumberOrByParcelsTypedAnyWay) {
