@@ -76,7 +76,10 @@ void ScreenRegistry::applyWindowStyle(QWidget* w) const {
     w->setMinimumSize(w->minimumSizeHint());
     w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   } else {
-    const QSize size = w->isVisible() ? w->size() : w->sizeHint().expandedTo(w->minimumSizeHint());
+    // Fixed at the size the form prefers, but (with its frame) no larger than a 1366 x 768
+    // screen unless the form cannot be smaller.
+    const QSize largest(1366 - 8, 768 - 40);
+    const QSize size = w->isVisible() ? w->size() : w->sizeHint().boundedTo(largest).expandedTo(w->minimumSizeHint());
     w->setFixedSize(size);
   }
   if (visible) w->show();

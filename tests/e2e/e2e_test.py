@@ -321,7 +321,7 @@ def main():
                 raise Failed(f"po ponownym starcie pole „{name}” nie ma „{value}”")
         popraw = app.item("Dane wejściowe", "Popraw gospodarstwo", enabled=False)
         if not popraw["enabled"]:
-            print("UWAGA: „Popraw” gospodarstwa wyłączone po ponownym starcie")
+            raise Failed("„Popraw” gospodarstwa wyłączone po ponownym starcie")
         close_with_escape(app, "Dane wejściowe")
         app.quit()
 
