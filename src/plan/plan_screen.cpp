@@ -8,6 +8,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPalette>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "plan/field_saving.h"
 #include "plan/field_session.h"
 #include "plan/plan_indicators.h"
+#include "plan/recalc_command.h"
 #include "ui/bindings.h"
 #include "ui/report_preview.h"
 
@@ -117,7 +119,49 @@ void FollowAboveMaximum(const PlanScreenParts& p, const QList<QWidget*>& widgets
   QObject::connect(fields, &Dataset::reset, owner, paint);
 }
 
+namespace {
+
+// Before a plan printout: fields whose stored plan is older than their data, or that cannot
+// be computed, are named. "Tak" computes the farm's fields again (a progress dialog that can
+// stop it; stopped, nothing is saved and nothing printed), "Nie" prints the plan as stored,
+// "Anuluj" prints nothing.
+bool PlanReadyForPrinting(const PlanScreenParts& p, QWidget* parent) {
+  const QString rolnik = p.kit.state.s_rolnik, rok = p.kit.state.s_rok;
+  QStringList stale;
+  if (!p.kit.run([&] { stale = OutdatedOrIncompleteFields(rolnik, rok); })) return false;
+  if (stale.isEmpty()) return true;
+  const DialogService::Reply reply = p.kit.dialogs->question(OutdatedPlanMessage(stale) + QStringLiteral(" Przeliczyć?"));
+  if (reply != DialogService::Reply::Yes) return reply == DialogService::Reply::No;
+  if (p.session.editing()) {
+    p.kit.dialogs->message(QStringLiteral("Najpierw zapisz albo porzuć zmiany bieżącego pola."));
+    return false;
+  }
+  QProgressDialog progress(QStringLiteral("Przeliczanie pól gospodarstwa…"), QStringLiteral("Przerwij"), 0, 0, parent);
+  progress.setWindowTitle(QStringLiteral("Przelicz wszystkie pola"));
+  progress.setWindowModality(Qt::ApplicationModal);  // nothing else writes during the run
+  progress.setMinimumDuration(0);
+  progress.setAutoReset(false);
+  int count = 0;
+  const bool ran = p.kit.run([&] {
+    count = RecalculateFarm(rolnik, rok, {}, {false, [&progress](int done, int total) {
+                                               progress.setMaximum(total);
+                                               progress.setValue(done);
+                                               return !progress.wasCanceled();
+                                             }});
+  });
+  progress.close();
+  if (!ran) return false;
+  if (count < 0) {
+    p.kit.dialogs->message(QStringLiteral("Przeliczanie przerwano, nic nie zapisano."));
+    return false;
+  }
+  return p.kit.run([&p] { p.session.fields().refresh(); });
+}
+
+}  // namespace
+
 void PreviewPlanReport(const PlanScreenParts& p, PlanReportKind kind, QWidget* parent) {
+  if (!PlanReadyForPrinting(p, parent)) return;
   p.kit.run([&] {
     Report& report = p.report;
     report.load(PlanReportTemplate(kind));

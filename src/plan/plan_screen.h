@@ -49,8 +49,9 @@ void FollowNaturalN(const PlanScreenParts& p, const QList<QWidget*>& widgets, QO
 // (FieldAboveMaximum), black otherwise, with the footnote of the printouts as their tooltip.
 void FollowAboveMaximum(const PlanScreenParts& p, const QList<QWidget*>& widgets, QObject* owner);
 
-// "Wydruk": loads the template of `kind` into the plan report object, prepares it and shows the
-// preview.
+// "Wydruk": asks first about fields whose plan is older than their data or incomplete
+// ("Plan nieaktualny lub niepełny dla pól: 2, 7. Przeliczyć?"), then loads the template of
+// `kind` into the plan report object, prepares it and shows the preview.
 void PreviewPlanReport(const PlanScreenParts& p, PlanReportKind kind, QWidget* parent);
 
 // The field list in a grid of the screen: choosing a row makes it the current field. Columns

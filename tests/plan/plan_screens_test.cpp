@@ -464,5 +464,46 @@ TEST_F(PlanScreensTest, FormsOpenWithRoomForEveryField) {
   }
 }
 
+// A plan older than its data is named before any plan printout: "Anuluj" prints nothing and
+// changes nothing, "Tak" computes the farm's fields again and prints, and then nothing is asked.
+TEST_F(PlanScreensTest, AStalePlanIsNamedBeforePrinting) {
+  AddField(QStringLiteral("Kowalski"), QStringLiteral("1"));
+  List();
+  ctx.screen<NutrientPlanScreen>()->show();  // computes the field
+  const double before = Stored("nawoz_oblicz_dawka").toDouble();
+  Exec(QStringLiteral("update vesk_plan_nawoz_azot set prog_plon = prog_plon + 3"));
+  ctx.run([this] { ctx.fields.refresh(); });
+  auto* screen = ctx.screen<MaxDoseScreen>();
+  screen->show();
+  // Closes the preview when it comes up (the progress dialog before it is left alone).
+  const auto printed = [&] {
+    bool opened = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&opened] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal && modal->objectName() == QLatin1String("ReportPreview")) {
+        opened = true;
+        modal->close();
+      }
+    });
+    closer.start(5);
+    Click(screen, QStringLiteral("Wydruk"));
+    return opened;
+  };
+  const QString question = QStringLiteral("Plan nieaktualny lub niepełny dla pól: 1. Przeliczyć?");
+  dialogs.questions.clear();
+  dialogs.replies = {DialogService::Reply::Cancel};
+  EXPECT_FALSE(printed());
+  EXPECT_EQ(dialogs.questions, QStringList{question});
+  EXPECT_EQ(Stored("nawoz_oblicz_dawka").toDouble(), before);
+
+  dialogs.replies = {DialogService::Reply::Yes};
+  EXPECT_TRUE(printed());
+  EXPECT_NE(Stored("nawoz_oblicz_dawka").toDouble(), before);
+  dialogs.questions.clear();
+  EXPECT_TRUE(printed());
+  EXPECT_EQ(dialogs.questions, QStringList());
+}
+
 }  // namespace
 }  // namespace ravelta
