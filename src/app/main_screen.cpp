@@ -30,6 +30,7 @@
 #include "store/pick_lists.h"
 #include "store/database_setup.h"
 #include "store/database.h"
+#include "store/database_url.h"
 
 namespace ravelta {
 
@@ -61,7 +62,11 @@ MainScreen::MainScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_
   stack_->addWidget(buildMenu());
 
   auto* bottom = new QHBoxLayout;
-  auto* credits = new QLabel(QStringLiteral("Plan nawożenia zgodny z programem azotanowym. Dane w pliku lokalnym."));
+  // Where the data are: a file of this computer, or the office's server (named without a password).
+  const QString where = IsPostgresUrl(DatabasePath())
+                            ? QStringLiteral("Dane na serwerze %1.").arg(DisplayedDatabaseName(DatabasePath()))
+                            : QStringLiteral("Dane w pliku lokalnym.");
+  auto* credits = new QLabel(QStringLiteral("Plan nawożenia zgodny z programem azotanowym. ") + where);
   credits->setWordWrap(true);
   credits->setStyleSheet(QStringLiteral("color: #555;"));
   bottom->addWidget(credits, 1);
