@@ -8,7 +8,6 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPalette>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include "plan/plan_indicators.h"
 #include "plan/recalc_command.h"
 #include "ui/bindings.h"
+#include "ui/progress_run.h"
 #include "ui/report_preview.h"
 
 namespace ravelta {
@@ -136,20 +136,12 @@ bool PlanReadyForPrinting(const PlanScreenParts& p, QWidget* parent) {
     p.kit.dialogs->message(QStringLiteral("Najpierw zapisz albo porzuć zmiany bieżącego pola."));
     return false;
   }
-  QProgressDialog progress(QStringLiteral("Przeliczanie pól gospodarstwa…"), QStringLiteral("Przerwij"), 0, 0, parent);
-  progress.setWindowTitle(QStringLiteral("Przelicz wszystkie pola"));
-  progress.setWindowModality(Qt::ApplicationModal);  // nothing else writes during the run
-  progress.setMinimumDuration(0);
-  progress.setAutoReset(false);
   int count = 0;
-  const bool ran = p.kit.run([&] {
-    count = RecalculateFarm(rolnik, rok, {}, {false, [&progress](int done, int total) {
-                                               progress.setMaximum(total);
-                                               progress.setValue(done);
-                                               return !progress.wasCanceled();
-                                             }});
-  });
-  progress.close();
+  bool ran = false;
+  RunWithProgress(parent, QStringLiteral("Przelicz wszystkie pola"), QStringLiteral("Przeliczanie pól gospodarstwa…"),
+                  [&](const ProgressReport& report) {
+                    ran = p.kit.run([&] { count = RecalculateFarm(rolnik, rok, {}, {false, report}); });
+                  });
   if (!ran) return false;
   if (count < 0) {
     p.kit.dialogs->message(QStringLiteral("Przeliczanie przerwano, nic nie zapisano."));
