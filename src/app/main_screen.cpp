@@ -1,4 +1,5 @@
 #include "app/main_screen.h"
+#include "ui_main_screen.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,69 +35,34 @@
 
 namespace ravelta {
 
-MainScreen::MainScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
-  setObjectName(QStringLiteral("Form1"));
+MainScreen::MainScreen(AppContext& ctx, QWidget* parent)
+    : QWidget(parent), ctx_(ctx), ui_(std::make_unique<Ui::MainScreen>()) {
+  ui_->setupUi(this);
   setWindowTitle(kScreenTitle);
+  stack_ = ui_->stack;
+  password_ = ui_->password;
+  editMode_ = ui_->editMode;
+  responsive_ = ui_->responsive;
+  windows_ = ui_->windowsButton;
+  ui_->version->setText(kVersion);
+  connect(ui_->logo, &QToolButton::clicked, this, &MainScreen::adminPassword);
 
-  auto* top = new QHBoxLayout;
-  auto* logo = new QToolButton;
-  logo->setObjectName(QStringLiteral("logo"));
-  logo->setText(QStringLiteral("RAVELTA"));
-  logo->setAccessibleName(QStringLiteral("Logo programu"));
-  logo->setToolTip(QStringLiteral("RAVELTA"));
-  logo->setStyleSheet(QStringLiteral("QToolButton { font-size: 20pt; font-weight: bold; color: #2e7d32; border: none; }"));
-  connect(logo, &QToolButton::clicked, this, &MainScreen::adminPassword);
-  top->addWidget(logo);
-  top->addStretch();
-  auto* labels = new QVBoxLayout;
-  auto* version = new QLabel(kVersion);
-  version->setObjectName(QStringLiteral("version"));
-  version->setStyleSheet(QStringLiteral("font-weight: bold;"));
-  labels->addWidget(version, 0, Qt::AlignRight);
-  labels->addWidget(new QLabel(QStringLiteral("- offline")), 0, Qt::AlignRight);
-  labels->addWidget(new QLabel(QStringLiteral("funkcje Merido")), 0, Qt::AlignRight);
-  top->addLayout(labels);
+  connect(password_, &QLineEdit::returnPressed, this, &MainScreen::login);
+  connect(ui_->loginButton, &QPushButton::clicked, this, &MainScreen::login);
+  connect(editMode_, &QCheckBox::toggled, this, [this](bool on) { ctx_.state.setEdycja(on); });
+  connect(responsive_, &QCheckBox::toggled, this, [this](bool on) { ctx_.setResponsive(on); });
+  connect(ui_->createDatabaseButton, &QPushButton::clicked, this, &MainScreen::createDatabase);
+  wireMenu();
 
-  stack_ = new QStackedWidget;
-  stack_->addWidget(buildLoginPanel());
-  stack_->addWidget(buildMenu());
-
-  auto* bottom = new QHBoxLayout;
   // Where the data are: a file of this computer, or the office's server (named without a password).
   const QString where = IsPostgresUrl(DatabasePath())
                             ? QStringLiteral("Dane na serwerze %1.").arg(DisplayedDatabaseName(DatabasePath()))
                             : QStringLiteral("Dane w pliku lokalnym.");
-  auto* credits = new QLabel(QStringLiteral("Plan nawożenia zgodny z programem azotanowym. ") + where);
-  credits->setWordWrap(true);
-  credits->setStyleSheet(QStringLiteral("color: #555;"));
-  bottom->addWidget(credits, 1);
+  ui_->credits->setText(QStringLiteral("Plan nawożenia zgodny z programem azotanowym. ") + where);
   // Reachable before the login: the horticulture screen behind its own password.
-  auto* garden = new QToolButton;
-  garden->setObjectName(QStringLiteral("horticultureIcon"));
-  garden->setIcon(style()->standardIcon(QStyle::SP_DirHomeIcon));
-  garden->setIconSize(QSize(24, 24));
-  garden->setAccessibleName(QStringLiteral("Zalecenia ogrodnicze - dostęp"));
-  garden->setToolTip(QStringLiteral("Zalecenia ogrodnicze"));
-  connect(garden, &QToolButton::clicked, this, &MainScreen::horticultureAccess);
-  bottom->addWidget(garden);
-  auto* close = new QPushButton(QStringLiteral("X"));
-  close->setAccessibleName(QStringLiteral("Zamknij program"));
-  close->setToolTip(QStringLiteral("Zamknij program"));
-  close->setFixedWidth(40);
-  connect(close, &QPushButton::clicked, this, &QWidget::close);
-  bottom->addWidget(close);
-
-  // The menu scrolls rather than pushing "X" and the credits off a laptop's screen.
-  auto* scroll = new QScrollArea;
-  scroll->setWidget(stack_);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(top);
-  layout->addWidget(scroll, 1);
-  layout->addLayout(bottom);
+  ui_->horticultureIcon->setIcon(style()->standardIcon(QStyle::SP_DirHomeIcon));
+  connect(ui_->horticultureIcon, &QToolButton::clicked, this, &MainScreen::horticultureAccess);
+  connect(ui_->closeButton, &QPushButton::clicked, this, &QWidget::close);
 
   const QScreen* screen = QGuiApplication::primaryScreen();
   // Room for the window frame and a panel of the desktop.
@@ -105,53 +71,11 @@ MainScreen::MainScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_
   ctx_.screens.windows().manage(this, QStringLiteral("menu_glowne"), false);
 }
 
+MainScreen::~MainScreen() = default;
+
 void MainScreen::closeEvent(QCloseEvent* event) {
   // Rows left in editing on any screen are saved or dropped as the user says.
   if (!ctx_.unsaved.resolve()) event->ignore();
-}
-
-QWidget* MainScreen::buildLoginPanel() {
-  auto* panel = new QWidget;
-  panel->setObjectName(QStringLiteral("loginPanel"));
-  auto* v = new QVBoxLayout(panel);
-  v->addStretch();
-  auto* title = new QLabel(QStringLiteral("Program Azotanowy"));
-  title->setStyleSheet(QStringLiteral("font-size: 22pt; font-weight: bold;"));
-  v->addWidget(title, 0, Qt::AlignHCenter);
-  v->addWidget(new QLabel(QStringLiteral("2023 - 2026")), 0, Qt::AlignHCenter);
-  v->addSpacing(30);
-
-  auto* form = new QGridLayout;
-  form->addWidget(new QLabel(QStringLiteral("Hasło:")), 0, 0);
-  password_ = new QLineEdit;
-  password_->setEchoMode(QLineEdit::Password);
-  password_->setAccessibleName(QStringLiteral("Hasło:"));
-  connect(password_, &QLineEdit::returnPressed, this, &MainScreen::login);
-  form->addWidget(password_, 0, 1);
-  auto* start = new QPushButton(QStringLiteral("Uruchom program"));
-  start->setObjectName(QStringLiteral("loginButton"));
-  start->setDefault(true);
-  connect(start, &QPushButton::clicked, this, &MainScreen::login);
-  form->addWidget(start, 1, 1);
-  editMode_ = new QCheckBox(QStringLiteral("tryb edycji"));
-  editMode_->setToolTip(QStringLiteral("Po funkcji Zapisz, ponowne przejście w tryb edycji Popraw."));
-  connect(editMode_, &QCheckBox::toggled, this, [this](bool on) { ctx_.state.setEdycja(on); });
-  form->addWidget(editMode_, 2, 1);
-  responsive_ = new QCheckBox(QStringLiteral("wersja responsywna"));
-  connect(responsive_, &QCheckBox::toggled, this, [this](bool on) { ctx_.setResponsive(on); });
-  form->addWidget(responsive_, 3, 1);
-  auto* create = new QPushButton(QStringLiteral("Założenie Bazy Danych"));
-  create->setObjectName(QStringLiteral("createDatabaseButton"));
-  connect(create, &QPushButton::clicked, this, &MainScreen::createDatabase);
-  form->addWidget(create, 5, 1);
-  form->setRowMinimumHeight(4, 30);
-  form->setColumnStretch(1, 1);
-  auto* box = new QWidget;
-  box->setLayout(form);
-  box->setMaximumWidth(360);
-  v->addWidget(box, 0, Qt::AlignHCenter);
-  v->addStretch(2);
-  return panel;
 }
 
 namespace {
@@ -181,59 +105,39 @@ const MenuIcon kMenuIcons[] = {
 
 }  // namespace
 
-QPushButton* MainScreen::addMenuButton(QGridLayout* grid, int row, const QString& caption, ScreenId screen, int icon) {
-  auto* iconLabel = new QLabel;
+void MainScreen::wireMenuButton(QPushButton* button, QLabel* mark, ScreenId screen, int icon) {
   QIcon picture = style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon));
   for (const MenuIcon& m : kMenuIcons)
     if (m.screen == screen) picture = ThemeOrBadgeIcon(QString::fromLatin1(m.theme), QString::fromUtf8(m.mark), QColor(m.color));
-  iconLabel->setPixmap(picture.pixmap(24, 24));
-  grid->addWidget(iconLabel, row, 0);
-  auto* button = new QPushButton(caption);
-  button->setMinimumHeight(30);
+  mark->setPixmap(picture.pixmap(24, 24));
   connect(button, &QPushButton::clicked, this, [this, screen] { ctx_.run([&] { ctx_.screens.show(screen); }); });
-  grid->addWidget(button, row, 1);
   menu_.append(button);
-  return button;
 }
 
-QWidget* MainScreen::buildMenu() {
-  auto* menu = new QWidget;
-  menu->setObjectName(QStringLiteral("menu"));
-  auto* v = new QVBoxLayout(menu);
-
-  auto* nitrogen = new QGroupBox(QStringLiteral("Program azotanowy"));
-  auto* g1 = new QGridLayout(nitrogen);
-  g1->setColumnStretch(1, 1);
-  addMenuButton(g1, 0, QStringLiteral("Dane wejściowe"), ScreenId::Farm, QStyle::SP_FileDialogDetailedView);
-  addMenuButton(g1, 1, QStringLiteral("Plan nawożenia azotem"), ScreenId::NitrogenPlan, QStyle::SP_FileDialogContentsView);
-  addMenuButton(g1, 2, QStringLiteral("Maksymalna dawka azotu"), ScreenId::MaxDose, QStyle::SP_MessageBoxWarning);
-  addMenuButton(g1, 3, QStringLiteral("Plan nawożenia N P K Mg CaO S"), ScreenId::NutrientPlan, QStyle::SP_FileDialogListView);
-  addMenuButton(g1, 4, QStringLiteral("Ewidencja nawożenia"), ScreenId::Records, QStyle::SP_FileIcon);
-  addMenuButton(g1, 5, QStringLiteral("Bilans N P K Mg Psat"), ScreenId::Balance, QStyle::SP_ComputerIcon);
-  addMenuButton(g1, 6, QStringLiteral("Podsumowanie gospodarstwa"), ScreenId::FarmSummary, QStyle::SP_FileDialogInfoView);
-  v->addWidget(nitrogen);
-
-  auto* calculators = new QGroupBox(QStringLiteral("Kalkulatory"));
-  auto* g2 = new QGridLayout(calculators);
-  g2->setColumnStretch(1, 1);
-  addMenuButton(g2, 0, QStringLiteral("Wapnowanie"), ScreenId::Lime, QStyle::SP_DriveHDIcon);
-  addMenuButton(g2, 1, QStringLiteral("Nawożenie mikroelementami"), ScreenId::Micro, QStyle::SP_DialogApplyButton);
-  addMenuButton(g2, 2, QStringLiteral("Dobór nawozów"), ScreenId::Selection, QStyle::SP_DialogSaveButton);
-  v->addWidget(calculators);
-
-  auto* other = new QGridLayout;
-  other->setColumnStretch(1, 1);
-  addMenuButton(other, 0, QStringLiteral("Zalecenia ogrodnicze"), ScreenId::Horticulture, QStyle::SP_DirHomeIcon);
-  addMenuButton(other, 1, QStringLiteral("Wiedza"), ScreenId::Knowledge, QStyle::SP_DialogHelpButton);
-  addMenuButton(other, 2, QStringLiteral("Kontakt z Doradcą"), ScreenId::Contact, QStyle::SP_MessageBoxInformation);
-  v->addLayout(other);
+void MainScreen::wireMenu() {
+  const struct {
+    QPushButton* button;
+    QLabel* mark;
+    ScreenId screen;
+    QStyle::StandardPixmap icon;
+  } entries[] = {
+      {ui_->farmButton, ui_->farmMark, ScreenId::Farm, QStyle::SP_FileDialogDetailedView},
+      {ui_->nitrogenPlanButton, ui_->nitrogenPlanMark, ScreenId::NitrogenPlan, QStyle::SP_FileDialogContentsView},
+      {ui_->maxDoseButton, ui_->maxDoseMark, ScreenId::MaxDose, QStyle::SP_MessageBoxWarning},
+      {ui_->nutrientPlanButton, ui_->nutrientPlanMark, ScreenId::NutrientPlan, QStyle::SP_FileDialogListView},
+      {ui_->recordsButton, ui_->recordsMark, ScreenId::Records, QStyle::SP_FileIcon},
+      {ui_->balanceButton, ui_->balanceMark, ScreenId::Balance, QStyle::SP_ComputerIcon},
+      {ui_->farmSummaryButton, ui_->farmSummaryMark, ScreenId::FarmSummary, QStyle::SP_FileDialogInfoView},
+      {ui_->limeButton, ui_->limeMark, ScreenId::Lime, QStyle::SP_DriveHDIcon},
+      {ui_->microButton, ui_->microMark, ScreenId::Micro, QStyle::SP_DialogApplyButton},
+      {ui_->selectionButton, ui_->selectionMark, ScreenId::Selection, QStyle::SP_DialogSaveButton},
+      {ui_->horticultureButton, ui_->horticultureMark, ScreenId::Horticulture, QStyle::SP_DirHomeIcon},
+      {ui_->knowledgeButton, ui_->knowledgeMark, ScreenId::Knowledge, QStyle::SP_DialogHelpButton},
+      {ui_->contactButton, ui_->contactMark, ScreenId::Contact, QStyle::SP_MessageBoxInformation},
+  };
+  for (const auto& e : entries) wireMenuButton(e.button, e.mark, e.screen, e.icon);
 
   // The open windows and the database file.
-  auto* tools = new QHBoxLayout;
-  windows_ = new QPushButton(QStringLiteral("Okna"));
-  windows_->setObjectName(QStringLiteral("windowsButton"));
-  windows_->setAccessibleName(QStringLiteral("Okna"));
-  windows_->setToolTip(QStringLiteral("Otwarte okna: wybrane wychodzi na wierzch"));
   windows_->setIcon(ThemeOrBadgeIcon(QStringLiteral("window-new"), QStringLiteral("▣"), QColor(0x546e7a)));
   auto* list = new QMenu(windows_);
   list->setObjectName(QStringLiteral("windowsList"));
@@ -244,22 +148,10 @@ QWidget* MainScreen::buildMenu() {
     if (list->isEmpty()) list->addAction(QStringLiteral("Brak otwartych okien"))->setEnabled(false);
   });
   windows_->setMenu(list);
-  tools->addWidget(windows_);
-  auto* backup = new QPushButton(QStringLiteral("Kopia zapasowa…"));
-  backup->setObjectName(QStringLiteral("backupButton"));
-  backup->setToolTip(QStringLiteral("Sprawdzona kopia bazy danych do wybranego folderu"));
-  backup->setIcon(ThemeOrBadgeIcon(QStringLiteral("document-save-as"), QStringLiteral("⇩"), QColor(0x2e7d32)));
-  connect(backup, &QPushButton::clicked, this, &MainScreen::backupDatabase);
-  tools->addWidget(backup);
-  auto* restore = new QPushButton(QStringLiteral("Przywróć z kopii…"));
-  restore->setObjectName(QStringLiteral("restoreButton"));
-  restore->setToolTip(QStringLiteral("Zastąpienie bazy danych jej kopią (obecna baza zostaje jako kopia .bak)"));
-  restore->setIcon(ThemeOrBadgeIcon(QStringLiteral("document-revert"), QStringLiteral("⇧"), QColor(0xef6c00)));
-  connect(restore, &QPushButton::clicked, this, &MainScreen::restoreDatabase);
-  tools->addWidget(restore);
-  v->addLayout(tools);
-  v->addStretch();
-  return menu;
+  ui_->backupButton->setIcon(ThemeOrBadgeIcon(QStringLiteral("document-save-as"), QStringLiteral("⇩"), QColor(0x2e7d32)));
+  connect(ui_->backupButton, &QPushButton::clicked, this, &MainScreen::backupDatabase);
+  ui_->restoreButton->setIcon(ThemeOrBadgeIcon(QStringLiteral("document-revert"), QStringLiteral("⇧"), QColor(0xef6c00)));
+  connect(ui_->restoreButton, &QPushButton::clicked, this, &MainScreen::restoreDatabase);
 }
 
 QPushButton* MainScreen::menuButton(const QString& caption) const {

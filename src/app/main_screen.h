@@ -1,6 +1,7 @@
 #pragma once
 // The main screen: the menu, the login panel over it, and the database creation.
 #include <QWidget>
+#include <memory>
 
 #include "ui/screen_id.h"
 
@@ -9,7 +10,9 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QLabel;
-class QGridLayout;
+namespace Ui {
+class MainScreen;
+}
 
 namespace ravelta {
 
@@ -19,6 +22,7 @@ class MainScreen : public QWidget {
   Q_OBJECT
  public:
   explicit MainScreen(AppContext& ctx, QWidget* parent = nullptr);
+  ~MainScreen() override;
 
   // Showing the main screen once at start: shared state, titles, MigrateSchema.
   void initialize();
@@ -43,11 +47,11 @@ class MainScreen : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  QWidget* buildLoginPanel();
-  QWidget* buildMenu();
-  QPushButton* addMenuButton(QGridLayout* grid, int row, const QString& caption, ScreenId screen, int icon);
+  void wireMenu();
+  void wireMenuButton(QPushButton* button, QLabel* mark, ScreenId screen, int icon);
 
   AppContext& ctx_;
+  std::unique_ptr<Ui::MainScreen> ui_;
   QStackedWidget* stack_ = nullptr;
   QLineEdit* password_ = nullptr;
   QCheckBox* editMode_ = nullptr;

@@ -104,6 +104,8 @@ TEST_F(CreatedDatabase, PotassiumClassesAtThePublishedLimitsAndTheWheatDose) {
     SCOPED_TRACE(std::string(c.soil) + ", K2O " + c.potas);
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QString::fromUtf8(c.cls));
-    if (*c.dose) EXPECT_EQ(q.value(1).toString(), QString::fromLatin1(c.dose));
+    if (*c.dose) {
+      EXPECT_EQ(q.value(1).toString(), QString::fromLatin1(c.dose));
+    }
   }
 }
